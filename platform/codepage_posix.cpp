@@ -1,0 +1,108 @@
+// CP932 through iconv, standing in for the ANSI code page of a Japanese Windows.
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+
+#include "platform/text_file.h"
+#include "text/strings.h"
+
+namespace tx58 {
+
+namespace {
+
+struct Iconv {
+  iconv_t cd;
+  Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
+}  // namespace
+
+std::u16string ansi_to_utf16(std::string_view bytes) {
+  std::u16string out;
+  if (bytes.empty()) return out;
+  Iconv cv("UTF-16LE", "CP932");
+  if (!cv.ok()) {  // no CP932 module: keep ASCII, mark the rest
+    for (unsigned char c : bytes) out.push_back(c < 0x80 ? c : 0xFFFD);
+    return out;
+  }
+  out.resize(bytes.size());  // CP932 never yields more units than bytes
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char* dst = reinterpret_cast<char*>(out.data());
+  std::size_t dst_left = out.size() * 2;
+  while (in_left > 0) {
+    if (iconv(cv.cd, &in, &in_left, &dst, &dst_left) != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) break;  // cannot happen with the size above
+    // An invalid or cut-off sequence: one U+FFFD, skip one byte, go on.
+    if (dst_left < 2) break;
+    const char16_t bad = 0xFFFD;
+    std::memcpy(dst, &bad, 2);
+    dst += 2;
+    dst_left -= 2;
+    ++in;
+    --in_left;
+  }
+  out.resize(out.size() - dst_left / 2);
+  return out;
+}
+
+void utf16_to_ansi(std::u16string_view text, std::string& out) {
+  Iconv cv("CP932", "UTF-16LE");
+  // One code point at a time through iconv would be slow; convert runs and
+  // replace what fails by '?', a surrogate pair or lone surrogate counting as one.
+  std::size_t i = 0;
+  char buf[4096];
+  while (i < text.size()) {
+    if (text[i] < 0x80) {
+      out.push_back(static_cast<char>(text[i++]));
+      continue;
+    }
+    std::size_t units = 1;
+    if (SurrogateKind(text[i]) == 1 && i + 1 < text.size() && SurrogateKind(text[i + 1]) == 2)
+      units = 2;
+    bool done = false;
+    if (cv.ok() && SurrogateKind(text[i]) == 0) {
+      char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data() + i));
+      std::size_t in_left = units * 2;
+      char* dst = buf;
+      std::size_t dst_left = sizeof buf;
+      if (iconv(cv.cd, &in, &in_left, &dst, &dst_left) != static_cast<std::size_t>(-1)) {
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        done = true;
+      }
+      iconv(cv.cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    if (!done) out.push_back('?');
+    i += units;
+  }
+}
+
+std::u16string locale_upper(std::u16string_view s) {
+  // The locale the program found at start: the environment's, else C.UTF-8.
+  static const locale_t loc = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (!l) l = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return l;
+  }();
+  std::u16string out(s);
+  for (auto& c : out) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    else if (c >= 0x80 && SurrogateKind(c) == 0 && loc) {
+      const wint_t u = towupper_l(static_cast<wint_t>(c), loc);
+      if (u < 0x10000) c = static_cast<char16_t>(u);
+    }
+  }
+  return out;
+}
+
+}  // namespace tx58
