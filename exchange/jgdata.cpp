@@ -1,0 +1,136 @@
+#include "exchange/jgdata.h"
+
+namespace tx58 {
+
+namespace {
+constexpr char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
+}
+
+TJGdata::TJGdata() { DataInit(); }
+
+TJGdata::~TJGdata() { DataFree(); }
+
+void TJGdata::DataInit() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_IPNo = 0;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = 2.0;
+  w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_Attr = 0;
+  w_CrvNo = 0;
+  w_CrvFl = false;
+  w_DimFl = false;
+  w_PtCol = 1;
+  w_SlCol = 0;
+
+  MojiCode = false;
+  Jikukaku = 0.0;
+  ZumenFile.clear();
+  LGrpScale.fill(1.0);
+  ZumenXsize = 1189.0;
+  ZumenYsize = 841.0;
+  for (auto& m : Mojisyu) m = TMojisyu{3.0, 3.0, 0.0, 2};
+  Zusun = false;
+  AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+  CurLGrp = CurLay = 0;
+  CurCol = 1;
+  CurLtp = 1;
+  CurWid = 0;
+  CurMjs = 1;
+  CurMjsW = 2.0;
+  CurMjsH = 2.0;
+  CurMjsD = 0.0;
+  CurMjsC = 1;
+  CurFont.clear();
+  IPoints.assign(100, TJwwIndPoint{});
+  IPointN = 0;
+  WidF = false;
+  LGrpStat.assign(16, 0);
+  LGrpName.assign(16, std::u16string());
+  LayStat.assign(256, 0);
+  LayName.assign(256, std::u16string());
+
+  auto release = [](auto& v, int& n) {
+    std::decay_t<decltype(v)>().swap(v);
+    n = 0;
+  };
+  release(EntNo, EntN);
+  release(EntLine, EntLineN);
+  EntSunLine = TJwwEntLine{};
+  EntSunLine.att = TJwwEntAttr{0, 0, 0, 1, 1, 0, 0};
+  EntSunLine.x2 = 1.0;
+  release(EntCirc, EntCircN);
+  release(EntArc, EntArcN);
+  release(EntText, EntTextN);
+  release(EntPnt, EntPntN);
+  release(EntMark, EntMarkN);
+  release(EntDim, EntDimN);
+  release(EntBlk, EntBlkN);
+  release(EntSld2, EntSld2N);
+  release(EntSld3, EntSld3N);
+  release(EntSld4, EntSld4N);
+  release(EntSldC, EntSldCN);
+  release(EntSldE, EntSldEN);
+  release(EntSldO, EntSldON);
+  release(EntSldG, EntSldGN);
+  release(t_Mem, t_MemN);
+  release(t_PLine, t_PLineN);
+  aCol = aSCol = 0;
+}
+
+void TJGdata::DataFree() {
+  auto release = [](auto& v) { std::decay_t<decltype(v)>().swap(v); };
+  release(LGrpStat);
+  release(LGrpName);
+  release(LayStat);
+  release(LayName);
+  release(IPoints);
+  release(EntNo);
+  release(EntLine);
+  release(EntCirc);
+  release(EntArc);
+  release(EntText);
+  release(EntPnt);
+  release(EntMark);
+  release(EntDim);
+  release(EntBlk);
+  release(EntSld2);
+  release(EntSld3);
+  release(EntSld4);
+  release(EntSldC);
+  release(EntSldE);
+  release(EntSldO);
+  release(EntSldG);
+  release(t_Mem);
+  release(t_PLine);
+}
+
+void TJGdata::SetEntNo(int a_yn, int a_no) {
+  auto& e = grow_block(EntNo, EntN);
+  e.yn = a_yn;
+  e.no = a_no;
+}
+
+void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
+  at.IPNo = w_IPNo;
+  at.LGrp = w_LGrp;
+  at.Lay = w_Lay;
+  at.Col = w_Col;
+  at.Ltp = w_Ltp;
+  at.Wid = w_Wid;
+  at.Attr = w_Attr;
+}
+
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
+
+}  // namespace tx58
