@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text_file.h"
+#include "text/float_digits.h"
 
 namespace tx58 {
 
@@ -150,14 +151,6 @@ std::u16string IntToText(int32_t i) {
 
 namespace float_text_detail {
 
-// The 15-digit decimal form of a finite non-zero |x|: digits S without trailing
-// zeros and the exponent E, so that |x| ~ 0.S x 10^E.
-struct Digits {
-  char s[20];
-  int len;
-  int e;
-};
-
 namespace {
 
 // Parses to_chars' scientific output "d.ddde+XX" into digits and exponent.
@@ -239,10 +232,11 @@ Digits exact_digits(double a) {
 
 // Shortest round-trip digits answer exactly when they are 15 or fewer: the
 // exact value then lies within half an ulp, too close for digit 16 to cross 5.
-// Two binades where the exponent estimate runs high take the exact path.
+// Subnormals (fewer bits) and the two binades where the exponent estimate
+// runs high take the exact path.
 Digits digits(double a) {
   const int b = std::ilogb(a);
-  if (b != -877 && b != -681) {
+  if (std::isnormal(a) && b != -877 && b != -681) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
     char d[32];
