@@ -44,16 +44,155 @@ class TJGdata {
   // ---- reader (reader.cpp)
   // Reads fn and applies every line; false when the file is missing or unreadable.
   bool OpenTempFile(const std::u16string& fn);
+  // Applies every line of decoded text as OpenTempFile does (tests, tools).
+  void ReadTempText(std::u16string_view text);
+  struct LineFields;  // one line split into fields, storage reused from line to line
 
   // ---- command buffer and output file (writer_buffer.cpp)
+  // Forgets what was written: remembered attributes to their start values and
+  // every force flag set. The buffer itself stays.
+  void S_Init();
+  // Appends s as the next output line, unchanged.
+  void SendMem(std::u16string s);
+  // Appends "h#" followed by s.
+  void S_Comment(std::u16string_view s);
+  // Appends "hn" with the four area values.
+  void S_Area();
+  // Writes the buffer ("hq" when empty) over fn; false when that failed, and
+  // then neither a partial answer nor a temporary file is left.
+  bool SaveTempFile(const std::u16string& fn);
 
   // ---- attribute commands (writer_attributes.cpp)
+  // Each writes its line only when the value differs from the last one
+  // written or its force flag is set. mode 1 takes dialog list numbers.
+  void S_LGrp(int lgrp);
+  void S_Lay(int lay);
+  void S_Col(int col, int mode);
+  void S_Ltp(int ltp, int mode);
+  // Writes nothing unless the input carried a width line.
+  void S_Wid(int wid);
+  // Text size: 1..10 a host size, 0 the free size mw, mh, md with colour col.
+  void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+  void S_Mbs(int mbs);
+  void S_Font(std::u16string_view fnt);
+  void S_PCol(int col, int mode);
+  // Solid colour as a packed RGB value under colour code 10.
+  void S_SCol(int col);
+  void S_SColRGB(int r, int g, int b);
+  // Attribute bits of the next entity ("z1".."z5"); written every time.
+  void S_Attr(int att);
+  void S_Attr(bool z1, bool z2, bool z3, bool z4, bool z5);
+  void S_Attr(int z1, int z2, int z3, int z4, int z5);
 
   // ---- entity commands (writer_entities.cpp)
+  // Each appends its line(s), or nothing for a degenerate entity.
+  void S_Line(double x1, double y1, double x2, double y2);
+  void S_PLineStart();
+  void S_PLineEnd();
+  // Collects one polyline segment; S_PLine writes the collection.
+  void S_PLineSet(double px1, double py1, double px2, double py2);
+  void S_PLineReset();
+  void S_PLine();
+  void S_Ten(double x, double y);
+  void S_Mark(double x, double y, double bai, double ang, int cod);
+  void S_Circle(double x, double y, double r);
+  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  // (x2, y2) is the text's direction vector, not a second point.
+  void S_Text(int no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  // A blank m gives the line's length as text.
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+             double tx2, double ty2, std::u16string_view m);
+  void S_Solid2(double x1, double y1, double x2, double y2);
+  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  // A quadrilateral with two coinciding corners becomes a triangle or nothing.
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                double y4);
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                double ri);
 
   // ---- in-memory appends (appends.cpp)
+  // Setters of the current attribute that later appends copy; no line is
+  // written and no force flag touched. Out-of-range values take fallbacks.
+  void A_LGrp(int lgrp);
+  void A_Lay(int lay);
+  void A_Col(int col, int mode);
+  void A_Ltp(int ltp, int mode);
+  void A_Wid(int wid);
+  void A_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+  void A_Mbs(int mbs);
+  void A_Font(std::u16string fnt);
+  void A_PCol(int col, int mode);
+  void A_SCol(int col);
+  void A_SColRGB(int r, int g, int b);
+  void A_Attr(int att);
+  // Packed RGB display colour of a host colour code; 0 for a code not in the table.
+  static int GetColorDisp(int col);
+
+  // Appends: each adds one record with the current attribute and an EntNo
+  // entry, or nothing for a degenerate entity. The overload with a
+  // TJwwEntAttr in front gives the new record that attribute instead.
+  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  void A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
+  void A_Ten(double ax, double ay);
+  void A_Ten(TJwwEntAttr at, double ax, double ay);
+  void A_Mark(double ax, double ay, double abai, double aang, int acod);
+  void A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int acod);
+  void A_Circle(double ax, double ay, double ar);
+  void A_Circle(TJwwEntAttr at, double ax, double ay, double ar);
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
+             double aka);
+  // (ax2, ay2) is the direction vector; am is stored unstripped.
+  void A_Text(int ano, double ax1, double ay1, double ax2, double ay2, std::u16string am);
+  void A_Text(TJwwEntAttr at, int ano, double ax1, double ay1, double ax2, double ay2,
+              std::u16string am);
+  // A blank m stores the line's length as text.
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, std::u16string m);
+  void A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1,
+             double ty1, double tx2, double ty2, std::u16string m);
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  void A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                double ay3);
+  // A quadrilateral with two coinciding corners becomes a triangle or nothing.
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                double ax4, double ay4);
+  void A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                double ay3, double ax4, double ay4);
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int acod);
+  void A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, int acod);
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                int acod);
+  void A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, int acod);
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  void A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, double ari);
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  void A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada, double ari);
 
   // ---- bulk re-emission (bulk.cpp)
+  // Write every held entity (blocks aside) in EntNo order with the attribute
+  // commands it needs, then restore CurLGrp and CurLay. a1, a2 in 0..15 and
+  // a3..a7 other than -1 override every entity's own value; a3 = 10 gives
+  // solids the RGB colour a8. Esc held down empties the whole buffer.
+  void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  // As S_EntAll, but lines of a curve are written last, one "pl" ... "#"
+  // group per curve number.
+  void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  // Discards every line collected in the command buffer.
+  void StopJwwGaibu();
 
   // ---- the running attribute state, shared by reader and writer.
   // Public so that tests and tools can look at it; only this class writes it.
@@ -144,6 +283,39 @@ class TJGdata {
 
  private:
   // ---- reader internals (reader.cpp)
+  // Splits one line into fields and applies the first line rule that takes it.
+  void ReadTempLine(std::u16string_view line, LineFields& fields);
+ private:
+  // ---- writer internals (writer_attributes.cpp)
+  // Dialog list numbering to host codes: 0 and below the host's current value.
+  int ConvCol(int col) const;
+  int ConvLtp(int ltp) const;
+
+ private:
+  // ---- bulk internals (bulk.cpp)
+  // One writer per entity kind: attribute commands resolved against the
+  // overrides, then the entity command. no is the index in the kind's array.
+  void S_EntLine(int no, int a1, int a2, int a3, int a4, int a5);
+  void S_EntCirc(int no, int a1, int a2, int a3, int a4, int a5);
+  void S_EntArc(int no, int a1, int a2, int a3, int a4, int a5);
+  void S_EntText(int no, int a1, int a2, int a6, int a7);
+  void S_EntPnt(int no, int a1, int a2, int a3, int a5);
+  void S_EntMark(int no, int a1, int a2, int a3, int a5);
+  void S_EntDim(int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
+  void S_EntSld2(int no, int a1, int a2, int a3, int a5, int a8);
+  void S_EntSld3(int no, int a1, int a2, int a3, int a8);
+  void S_EntSld4(int no, int a1, int a2, int a3, int a8);
+  void S_EntSldC(int no, int a1, int a2, int a3, int a8);
+  void S_EntSldE(int no, int a1, int a2, int a3, int a5, int a8);
+  void S_EntSldO(int no, int a1, int a2, int a3, int a8);
+  void S_EntSldG(int no, int a1, int a2, int a3, int a8);
+  // The line writer that opens a "pl" group when the line starts curve c and
+  // closes it with "#" unless EntNo[pos + 1] is the next line of that curve.
+  void S_EntLinep(int no, int pos, int& c, int a1, int a2, int a3, int a4, int a5);
+  // Calls the writer of kind yn; blocks and unknown kinds write nothing.
+  void S_EntKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  // The solid colour command of a record with attribute att and RGB colour color.
+  void S_EntSolidCol(const TJwwEntAttr& att, int color, int a3, int a8);
 };
 
 }  // namespace tx58

@@ -104,19 +104,29 @@ double TextToFloat(std::u16string_view s) {
 
   // The decimal point is always '.', so parse a normalised ASCII copy; from_chars
   // knows no locale.
-  std::string buf;
-  buf.reserve(int_end - int_at + frac_end - frac_at + 16);
-  if (int_end == int_at) buf.push_back('0');
-  for (std::size_t k = int_at; k < int_end; ++k) buf.push_back(static_cast<char>(s[k]));
-  if (frac_end > frac_at) {
-    buf.push_back('.');
-    for (std::size_t k = frac_at; k < frac_end; ++k) buf.push_back(static_cast<char>(s[k]));
+  // Numbers of a drawing are short: build them on the stack, long ones on the heap.
+  const std::size_t need = int_end - int_at + frac_end - frac_at + 24;
+  char small[96];
+  std::string large;
+  char* buf = small;
+  if (need > sizeof small) {
+    large.resize(need);
+    buf = large.data();
   }
-  buf.push_back('e');
-  buf += std::to_string(exp10);
+  char* w = buf;
+  if (int_end == int_at) *w++ = '0';
+  for (std::size_t k = int_at; k < int_end; ++k) *w++ = static_cast<char>(s[k]);
+  if (frac_end > frac_at) {
+    *w++ = '.';
+    for (std::size_t k = frac_at; k < frac_end; ++k) *w++ = static_cast<char>(s[k]);
+  }
+  if (exp10 != 0) {
+    *w++ = 'e';
+    w = std::to_chars(w, buf + need, exp10).ptr;
+  }
 
   double v = 0.0;
-  const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+  const auto r = std::from_chars(buf, w, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Decide overflow or underflow from the decimal exponent of the first
     // non-zero digit.
@@ -135,7 +145,7 @@ double TextToFloat(std::u16string_view s) {
       }
     }
     v = (found && lead + exp10 > 0) ? HUGE_VAL : 0.0;
-  } else if (r.ec != std::errc() || r.ptr != buf.data() + buf.size()) {
+  } else if (r.ec != std::errc() || r.ptr != w) {
     return 0.0;
   }
   return neg ? -v : v;

@@ -1,0 +1,217 @@
+// Loading the exchange file: decoding, splitting lines into fields, and the
+// ordered line rules that dispatch each line.
+#include <array>
+#include <iterator>
+
+#include "exchange/reader_rules.h"
+#include "platform/text_file.h"
+#include "text/strings.h"
+
+namespace tx58 {
+
+namespace {
+
+// How a half-width or control character acts while the rest-of-line flag is off.
+enum CharClass : unsigned char { kOrdinary, kQuote, kEquals, kSeparator, kControl };
+
+constexpr std::array<CharClass, 128> make_classes() {
+  std::array<CharClass, 128> t{};
+  for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = kControl;
+  t[u'\t'] = kSeparator;
+  t[u' '] = kSeparator;
+  t[u'"'] = kQuote;
+  t[u'='] = kEquals;
+  return t;
+}
+constexpr std::array<CharClass, 128> kClasses = make_classes();
+
+}  // namespace
+
+bool TJGdata::LineFields::split(std::u16string_view line) {
+  // Fields never hold more characters than the line, so the views stay valid.
+  if (chars.size() < line.size()) chars.resize(line.size());
+  char16_t* const out = chars.data();
+  const std::size_t len = line.size();
+  std::size_t w = 0, start = 0, p = 0;
+  std::size_t i = 0;
+  for (; p < len; ++p) {
+    const char16_t c = line[p];
+    // Kanji, kana, full-width forms and each unit of a surrogate pair join the
+    // field; only half-width characters and controls are tested.
+    if (c >= 0x80 && !IsHankaku(c)) {
+      out[w++] = c;
+      continue;
+    }
+    const CharClass k = c < 0x80 ? kClasses[c] : kOrdinary;
+    if (k == kOrdinary) {
+      out[w++] = c;
+    } else if (k == kSeparator) {
+      if (w > start) {  // runs of separators open no empty field
+        at[i] = {out + start, w - start};
+        if (++i == kMax) {
+          n = kMax;
+          return true;
+        }
+        start = w;
+      }
+    } else if (k == kQuote || k == kEquals) {
+      // The rest of the line is one field: the quote is dropped, the equals sign kept.
+      if (k == kEquals) out[w++] = c;
+      ++p;
+      break;
+    }
+    // kControl: dropped.
+  }
+  // Rest of the line: only control characters (tabs included) are dropped.
+  for (; p < len; ++p) {
+    const char16_t c = line[p];
+    if (c >= 0x20) out[w++] = c;
+  }
+  at[i] = {out + start, w - start};
+  n = static_cast<int>(i) + 1;
+  return !(n == 1 && at[0].empty());
+}
+
+namespace {
+
+using reader::Rule;
+
+enum class Test : unsigned char { Equals, Begins, Contains, Any };
+
+struct LineRule {
+  Test test;
+  std::u16string_view key;
+  int min_n, max_n;  // the field counts the rule accepts
+  Rule apply;
+};
+
+constexpr int kAll = TJGdata::LineFields::kMax;
+
+// Tried in this order; the first rule whose test and field count hold takes the
+// line. Earlier rules shadow later ones ("lgn" before "lg", "cn$" before "cn").
+constexpr LineRule kRules[] = {
+    {Test::Contains, u"file=", 1, kAll, reader::file_name},
+    {Test::Equals, u"hk", 2, kAll, reader::axis_angle},
+    {Test::Equals, u"hs", 17, kAll, reader::group_scales},
+    {Test::Equals, u"hzs", 3, kAll, reader::sheet_size},
+    {Test::Equals, u"hcw", 11, kAll, reader::size_widths},
+    {Test::Equals, u"hch", 11, kAll, reader::size_heights},
+    {Test::Equals, u"hcd", 11, kAll, reader::size_spacings},
+    {Test::Equals, u"hcc", 11, kAll, reader::size_colours},
+    {Test::Equals, u"bz", 1, kAll, reader::sheet_units},
+    {Test::Equals, u"hn", 5, kAll, reader::area},
+    {Test::Equals, u"hrgb", 9, kAll, reader::colour_numbers},
+    {Test::Begins, u"lgn", 1, kAll, reader::group_name},
+    {Test::Begins, u"lyn", 1, kAll, reader::layer_name},
+    {Test::Begins, u"lg", 1, kAll, reader::layer_group},
+    {Test::Begins, u"ly", 1, kAll, reader::layer},
+    {Test::Begins, u"lc", 1, kAll, reader::line_colour},
+    {Test::Begins, u"lt", 1, kAll, reader::line_type},
+    {Test::Begins, u"lw", 1, kAll, reader::line_width},
+    {Test::Begins, u"cn$", 1, kAll, reader::font},
+    {Test::Begins, u"cn", 1, kAll, reader::text_size},
+    {Test::Begins, u"cc", 1, kAll, reader::cc_code},
+    {Test::Equals, u"z1", 1, kAll, reader::attr_bit},
+    {Test::Equals, u"z2", 1, kAll, reader::attr_bit},
+    {Test::Equals, u"z3", 1, kAll, reader::attr_bit},
+    {Test::Equals, u"z4", 1, kAll, reader::attr_bit},
+    {Test::Equals, u"z5", 1, kAll, reader::attr_bit},
+    {Test::Begins, u"pn", 1, kAll, reader::point_colour},
+    {Test::Equals, u"pl", 1, kAll, reader::curve_open},
+    {Test::Equals, u"msg", 1, kAll, reader::dim_start},
+    {Test::Equals, u"#", 1, kAll, reader::group_end},
+    {Test::Begins, u"hp", 3, kAll, reader::ind_point},
+    {Test::Begins, u"hhp", 1, kAll, reader::next_ind_point},
+    {Test::Equals, u"ci", 4, 4, reader::circle},
+    {Test::Equals, u"ci", 8, kAll, reader::arc},
+    {Test::Equals, u"ch", 6, kAll, reader::text},
+    {Test::Equals, u"cv", 6, kAll, reader::text},
+    {Test::Equals, u"cs", 6, kAll, reader::text},
+    {Test::Equals, u"cr", 6, kAll, reader::text},
+    {Test::Equals, u"co", 6, kAll, reader::text},
+    {Test::Equals, u"cp", 6, kAll, reader::text},
+    {Test::Equals, u"ct", 6, kAll, reader::text},
+    {Test::Equals, u"ck", 6, kAll, reader::text},
+    {Test::Equals, u"cz", 6, kAll, reader::text},
+    {Test::Equals, u"c2", 6, kAll, reader::text},
+    {Test::Equals, u"pt", 3, 3, reader::point},
+    {Test::Equals, u"pt", 6, kAll, reader::marker},
+    {Test::Equals, u"BL", 4, kAll, reader::block},
+    {Test::Equals, u"sl", 5, 5, reader::solid_two},
+    {Test::Equals, u"sl", 7, 7, reader::solid_three},
+    {Test::Equals, u"sl", 9, kAll, reader::solid_four},
+    {Test::Equals, u"sc", 9, kAll, reader::solid_circle},
+    {Test::Equals, u"se", 9, kAll, reader::solid_circumference},
+    {Test::Equals, u"so", 9, kAll, reader::solid_ring},
+    {Test::Equals, u"sg", 9, kAll, reader::solid_ring_width},
+    // Four fields that no keyword rule took: a plain line, field 0 included.
+    {Test::Any, u"", 4, 4, reader::plain_line},
+};
+
+bool passes(const LineRule& r, std::u16string_view key) {
+  switch (r.test) {
+    case Test::Equals: return key == r.key;
+    case Test::Begins: return key.starts_with(r.key);
+    case Test::Contains: return key.find(r.key) != std::u16string_view::npos;
+    case Test::Any: return true;
+  }
+  return false;
+}
+
+// For each first character of field 0 (slot 0: any character outside ASCII), the
+// rules that can take such a line, in table order; saves testing every keyword.
+struct RuleIndex {
+  static constexpr std::size_t kSlots = 20;
+  std::array<std::array<unsigned char, kSlots>, 128> rules{};
+  std::array<unsigned char, 128> count{};
+};
+
+constexpr RuleIndex make_index() {
+  RuleIndex x{};
+  for (std::size_t c = 0; c < 128; ++c) {
+    for (std::size_t r = 0; r < std::size(kRules); ++r) {
+      const LineRule& rule = kRules[r];
+      const bool keyed = rule.test == Test::Equals || rule.test == Test::Begins;
+      if (keyed && (c == 0 || rule.key[0] != c)) continue;
+      if (x.count[c] == RuleIndex::kSlots) throw "too many rules share a first letter";
+      x.rules[c][x.count[c]++] = static_cast<unsigned char>(r);
+    }
+  }
+  return x;
+}
+
+constexpr RuleIndex kIndex = make_index();
+
+}  // namespace
+
+void TJGdata::ReadTempLine(std::u16string_view line, LineFields& fields) {
+  if (!fields.split(line)) return;
+  const std::u16string_view key = fields.at[0];  // never empty after a split
+  const std::size_t slot = key[0] < 128 ? key[0] : 0;
+  for (std::size_t k = 0; k < kIndex.count[slot]; ++k) {
+    const LineRule& r = kRules[kIndex.rules[slot][k]];
+    if (fields.n < r.min_n || fields.n > r.max_n || !passes(r, key)) continue;
+    r.apply(fields, *this);
+    return;
+  }
+}
+
+void TJGdata::ReadTempText(std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));  // a NUL ends the text
+  LineFields fields;
+  for (const auto& s : split_lines(text)) ReadTempLine(text.substr(s.start, s.size), fields);
+}
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+  MojiCode = false;
+  if (!FileThere(fn)) return false;
+  TextFile file;
+  if (!read_text_file(fn, file)) return false;
+  // The answer is written in UTF-8 exactly when the input came with its mark.
+  MojiCode = file.encoding == TextEncoding::Utf8;
+  LineFields fields;
+  for (std::size_t i = 0; i < file.line_count(); ++i) ReadTempLine(file.line(i), fields);
+  return true;
+}
+
+}  // namespace tx58

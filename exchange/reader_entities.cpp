@@ -1,0 +1,257 @@
+// Line rules that create entities: each appends one record of its kind, notes it
+// in the file-order list and copies the running attribute into it.
+#include <cmath>
+
+#include "exchange/reader_rules.h"
+
+namespace tx58::reader {
+
+namespace {
+
+// Appends one record: file-order entry first, then the block growth, then the
+// running attribute.
+template <class T>
+T& add(TJGdata& d, int kind, std::vector<T>& a, int& count) {
+  d.SetEntNo(kind, count);
+  T& e = grow_block(a, count);
+  d.SetEntAttr(e.att);
+  return e;
+}
+
+// "z1".."z5" and "hhp" apply to one entity only; an entity line other than a
+// plain line also ends a curve group and a pending dimension.
+void after_entity(TJGdata& d) {
+  d.w_Attr = 0;
+  d.w_IPNo = 0;
+  d.w_CrvFl = false;
+  d.w_DimFl = false;
+}
+
+// Text kind, size, colour, position, font and string; att is already filled.
+void fill_text(const Fields& f, const TJGdata& d, TJwwEntText& t, int no) {
+  t.no = no;
+  t.cc = d.w_Mbs;
+  t.cn = d.w_Mjs;
+  if (t.cn >= 1 && t.cn <= 10) {
+    const TMojisyu& m = d.Mojisyu[static_cast<std::size_t>(t.cn)];
+    t.mw = m.MjsW;
+    t.mh = m.MjsH;
+    t.md = m.MjsD;
+    t.att.Col = m.MjsC;
+  } else {
+    t.mw = d.w_MjsW;
+    t.mh = d.w_MjsH;
+    t.md = d.w_MjsD;
+    t.att.Col = d.w_MjsC;
+  }
+  t.x1 = f.F(1);
+  t.y1 = f.F(2);
+  t.x2 = f.F(3);
+  t.y2 = f.F(4);
+  t.fo = d.w_Font;
+  t.st = f[5];
+}
+
+template <class T>
+void fill_arc_solid(const Fields& f, const TJGdata& d, T& s) {
+  s.Color = d.w_SlCol;
+  s.cx = f.F(1);
+  s.cy = f.F(2);
+  s.cr = f.F(3);
+  s.he = f.F(4);
+  s.ka = f.F(5);
+  s.sa = f.F(6);
+  s.da = f.F(7);
+}
+
+void add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
+  auto& s = add(d, kKindSld2, d.EntSld2, d.EntSld2N);
+  s.Color = d.w_SlCol;
+  s.x1 = x1;
+  s.y1 = y1;
+  s.x2 = x2;
+  s.y2 = y2;
+}
+
+struct Corner {
+  double x, y;
+};
+
+bool same(Corner a, Corner b) { return same_corner(a.x, a.y, b.x, b.y); }
+
+void add_solid3(TJGdata& d, Corner a, Corner b, Corner c) {
+  auto& s = add(d, kKindSld3, d.EntSld3, d.EntSld3N);
+  s.Color = d.w_SlCol;
+  s.x1 = a.x;
+  s.y1 = a.y;
+  s.x2 = b.x;
+  s.y2 = b.y;
+  s.x3 = c.x;
+  s.y3 = c.y;
+}
+
+}  // namespace
+
+bool same_corner(double ax, double ay, double bx, double by) {
+  // Extended precision, so that corners 1e-12 apart still count as one.
+  constexpr long double kTol = 1e-12L;
+  return std::fabs(static_cast<long double>(ax) - static_cast<long double>(bx)) <= kTol &&
+         std::fabs(static_cast<long double>(ay) - static_cast<long double>(by)) <= kTol;
+}
+
+void circle(const Fields& f, TJGdata& d) {
+  auto& c = add(d, kKindCircle, d.EntCirc, d.EntCircN);
+  c.cx = f.F(1);
+  c.cy = f.F(2);
+  c.cr = f.F(3);
+  after_entity(d);
+}
+
+void arc(const Fields& f, TJGdata& d) {
+  auto& a = add(d, kKindArc, d.EntArc, d.EntArcN);
+  a.cx = f.F(1);
+  a.cy = f.F(2);
+  a.cr = f.F(3);
+  a.sa = f.F(4);
+  a.ea = f.F(5);
+  a.he = f.F(6);
+  a.ka = f.F(7);
+  after_entity(d);
+}
+
+void text(const Fields& f, TJGdata& d) {
+  const std::u16string_view key = f[0];
+  if (d.w_DimFl && key == kTextKindKeyword[2]) {
+    // "msg", a plain line, then "cs": the pending line and this text form a dimension.
+    auto& dim = add(d, kKindDim, d.EntDim, d.EntDimN);
+    dim.lin = d.EntSunLine;
+    dim.lin.CrvNo = 0;
+    d.SetEntAttr(dim.txt.att);
+    fill_text(f, d, dim.txt, 2);
+  } else {
+    int no = 0;
+    while (no < 9 && kTextKindKeyword[static_cast<std::size_t>(no)] != key) ++no;
+    auto& t = add(d, kKindText, d.EntText, d.EntTextN);
+    fill_text(f, d, t, no);
+  }
+  after_entity(d);
+}
+
+void point(const Fields& f, TJGdata& d) {
+  auto& p = add(d, kKindPnt, d.EntPnt, d.EntPntN);
+  p.att.Col = d.w_PtCol;
+  p.px = f.F(1);
+  p.py = f.F(2);
+  after_entity(d);
+}
+
+void marker(const Fields& f, TJGdata& d) {
+  auto& m = add(d, kKindMark, d.EntMark, d.EntMarkN);
+  m.att.Col = d.w_PtCol;
+  m.px = f.F(1);
+  m.py = f.F(2);
+  m.bai = f.F(3);
+  m.ang = f.F(4);
+  m.cod = f.I(5);
+  after_entity(d);
+}
+
+void block(const Fields& f, TJGdata& d) {
+  auto& b = add(d, kKindBlk, d.EntBlk, d.EntBlkN);
+  b.px = f.F(1);
+  b.py = f.F(2);
+  b.nam = f[3];
+  after_entity(d);
+}
+
+void solid_two(const Fields& f, TJGdata& d) {
+  add_solid2(d, f.F(1), f.F(2), f.F(3), f.F(4));
+  after_entity(d);
+}
+
+void solid_three(const Fields& f, TJGdata& d) {
+  const Corner p1{f.F(1), f.F(2)}, p2{f.F(3), f.F(4)}, p3{f.F(5), f.F(6)};
+  // A repeated corner makes a linear solid; P1 equal to P3 stays a triangle.
+  if (same(p1, p2)) add_solid2(d, p1.x, p1.y, p3.x, p3.y);
+  else if (same(p2, p3)) add_solid2(d, p1.x, p1.y, p2.x, p2.y);
+  else add_solid3(d, p1, p2, p3);
+  after_entity(d);
+}
+
+void solid_four(const Fields& f, TJGdata& d) {
+  const Corner p1{f.F(1), f.F(2)}, p2{f.F(3), f.F(4)}, p3{f.F(5), f.F(6)},
+      p4{f.F(7), f.F(8)};
+  // Repeated corners reduce the solid; the first case that fits decides.
+  if (same(p1, p2) && same(p1, p3)) add_solid2(d, p1.x, p1.y, p4.x, p4.y);
+  else if (same(p2, p3) && same(p2, p4)) add_solid2(d, p1.x, p1.y, p2.x, p2.y);
+  else if (same(p1, p2) && same(p3, p4)) add_solid2(d, p1.x, p1.y, p3.x, p3.y);
+  else if (same(p4, p1) || same(p4, p2) || same(p4, p3)) add_solid3(d, p1, p2, p3);
+  else if (same(p3, p1) || same(p3, p2)) add_solid3(d, p1, p2, p4);
+  else if (same(p2, p1)) add_solid3(d, p1, p3, p4);
+  else {
+    auto& s = add(d, kKindSld4, d.EntSld4, d.EntSld4N);
+    s.Color = d.w_SlCol;
+    s.x1 = p1.x;
+    s.y1 = p1.y;
+    s.x2 = p2.x;
+    s.y2 = p2.y;
+    s.x3 = p3.x;
+    s.y3 = p3.y;
+    s.x4 = p4.x;
+    s.y4 = p4.y;
+  }
+  after_entity(d);
+}
+
+void solid_circle(const Fields& f, TJGdata& d) {
+  auto& s = add(d, kKindSldC, d.EntSldC, d.EntSldCN);
+  fill_arc_solid(f, d, s);
+  s.fl = f.I(8);
+  after_entity(d);
+}
+
+void solid_circumference(const Fields& f, TJGdata& d) {
+  auto& s = add(d, kKindSldE, d.EntSldE, d.EntSldEN);
+  fill_arc_solid(f, d, s);
+  s.fl = f.I(8);
+  after_entity(d);
+}
+
+void solid_ring(const Fields& f, TJGdata& d) {
+  auto& s = add(d, kKindSldO, d.EntSldO, d.EntSldON);
+  fill_arc_solid(f, d, s);
+  s.ri = f.F(8);
+  after_entity(d);
+}
+
+void solid_ring_width(const Fields& f, TJGdata& d) {
+  auto& s = add(d, kKindSldG, d.EntSldG, d.EntSldGN);
+  fill_arc_solid(f, d, s);
+  s.ri = f.F(8);
+  after_entity(d);
+}
+
+void plain_line(const Fields& f, TJGdata& d) {
+  if (d.w_DimFl) {
+    // Between "msg" and its "cs" text a line is the dimension line, not an entity.
+    TJwwEntLine& l = d.EntSunLine;
+    d.SetEntAttr(l.att);
+    l.CrvNo = 0;
+    l.x1 = f.F(0);
+    l.y1 = f.F(1);
+    l.x2 = f.F(2);
+    l.y2 = f.F(3);
+  } else {
+    auto& l = add(d, kKindLine, d.EntLine, d.EntLineN);
+    l.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
+    l.x1 = f.F(0);
+    l.y1 = f.F(1);
+    l.x2 = f.F(2);
+    l.y2 = f.F(3);
+  }
+  // A plain line keeps the curve group and the pending dimension open.
+  d.w_Attr = 0;
+  d.w_IPNo = 0;
+}
+
+}  // namespace tx58::reader

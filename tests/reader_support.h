@@ -1,0 +1,51 @@
+// Reading exchange text in tests: a fresh TJGdata per input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "exchange/jgdata.h"
+
+namespace tx58::testing_support {
+
+// A fresh object that has read text line by line, as from a file.
+inline std::unique_ptr<TJGdata> read_text(std::u16string_view text) {
+  auto d = std::make_unique<TJGdata>();
+  d->ReadTempText(text);
+  return d;
+}
+
+// Record k of an entity array; past the count a zero record and a failure, so
+// that a missing entity fails the test instead of reading out of bounds.
+template <class T>
+const T& rec(const std::vector<T>& a, int count, int k) {
+  static const T none{};
+  if (k < 0 || k >= count || static_cast<std::size_t>(k) >= a.size()) {
+    ADD_FAILURE() << "no record " << k << " among " << count;
+    return none;
+  }
+  return a[static_cast<std::size_t>(k)];
+}
+
+// Every EntNo entry points at an existing record of its kind, and the kind
+// counts add up to EntN.
+inline ::testing::AssertionResult file_order_consistent(const TJGdata& d) {
+  const int counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
+                          d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
+                          d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
+  int total = 0;
+  for (int k = 1; k < 16; ++k) total += counts[k];
+  if (total != d.EntN) return ::testing::AssertionFailure() << "EntN " << d.EntN << " vs " << total;
+  int seen[16] = {};
+  for (int i = 0; i < d.EntN; ++i) {
+    const auto& e = d.EntNo[static_cast<std::size_t>(i)];
+    if (e.yn < 1 || e.yn > 15 || e.no != seen[e.yn]++)
+      return ::testing::AssertionFailure() << "EntNo[" << i << "] = " << e.yn << "/" << e.no;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace tx58::testing_support
