@@ -1,0 +1,208 @@
+// Entity commands: one host command per entity, degenerate entities left out.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "endpoints/geometry.h"
+#include "exchange/jgdata.h"
+#include "text/number.h"
+#include "text/strings.h"
+
+namespace tx58 {
+
+namespace {
+
+// Tolerance of every degeneracy test, compared in extended precision: a
+// Double of exactly 1e-10 lies just above it.
+constexpr long double kEps = 1e-10L;
+
+bool coincide(double px, double py, double qx, double qy) {
+  return std::fabs(static_cast<long double>(qx) - px) < kEps &&
+         std::fabs(static_cast<long double>(qy) - py) < kEps;
+}
+
+bool at_most_eps(double v) { return static_cast<long double>(v) <= kEps; }
+bool abs_at_most_eps(double v) { return std::fabs(static_cast<long double>(v)) <= kEps; }
+
+// Builds one line in a reused buffer; send() stores an exactly sized copy, so
+// millions of lines cost one allocation each and no slack.
+class LineText {
+ public:
+  explicit LineText(std::u16string_view keyword) : s_(scratch()) {
+    s_.clear();
+    s_ += keyword;
+  }
+  // Values are separated by one space; the first one after no keyword has none.
+  LineText& num(double v) {
+    if (!s_.empty()) s_ += u' ';
+    append_float_text(s_, v);
+    return *this;
+  }
+  LineText& dec(int v) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s_ += u' ';
+    s_.append(buf, r.ptr);
+    return *this;
+  }
+  // A text runs from a double quote to the end of the line.
+  LineText& text(std::u16string_view m) {
+    s_ += u" \"";
+    s_ += m;
+    return *this;
+  }
+  void send(TJGdata& g) { g.SendMem(std::u16string(s_)); }
+
+ private:
+  static std::u16string& scratch() {
+    thread_local std::u16string buf;
+    return buf;
+  }
+  std::u16string& s_;
+};
+
+std::u16string_view text_keyword(int no) {
+  return (no >= 0 && no < static_cast<int>(kTextKindKeyword.size())) ? kTextKindKeyword[no]
+                                                                     : kTextKindKeyword[0];
+}
+
+bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
+
+// Outer radius, flatness and inner radius of a ring that can be drawn.
+bool ring_ok(double r, double h, double ri) {
+  return !at_most_eps(r) && !at_most_eps(ri) &&
+         !(static_cast<long double>(ri) >= static_cast<long double>(r) - kEps) &&
+         !abs_at_most_eps(h);
+}
+
+}  // namespace
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+  if (coincide(x1, y1, x2, y2)) return;
+  LineText(u"").num(x1).num(y1).num(x2).num(y2).send(*this);
+}
+
+void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+
+void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+  // The count is public: keep array and count in step whatever it says.
+  t_PLine.resize(static_cast<std::size_t>(std::max(t_PLineN, 0)) + 1);
+  t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+  t_PLineN = static_cast<int>(t_PLine.size());
+}
+
+void TJGdata::S_PLineReset() {
+  t_PLine.clear();
+  t_PLineN = 0;
+}
+
+void TJGdata::S_PLine() {
+  const int n = std::min(t_PLineN, static_cast<int>(t_PLine.size()));
+  if (n <= 0) return;
+  if (n == 1) {
+    const TJwwPLine& p = t_PLine[0];
+    S_Line(p.x1, p.y1, p.x2, p.y2);
+    return;
+  }
+  S_PLineStart();
+  for (int i = 0; i < n; ++i) {
+    const TJwwPLine& p = t_PLine[static_cast<std::size_t>(i)];
+    S_Line(p.x1, p.y1, p.x2, p.y2);
+  }
+  S_PLineEnd();
+}
+
+void TJGdata::S_Ten(double x, double y) { LineText(u"pt").num(x).num(y).send(*this); }
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (abs_at_most_eps(bai)) bai = 1.0;
+  LineText(u"pt").num(x).num(y).num(bai).num(ang).dec(cod).send(*this);
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+  if (at_most_eps(r)) return;
+  LineText(u"ci").num(x).num(y).num(r).send(*this);
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (at_most_eps(r) || abs_at_most_eps(h)) return;
+  LineText(u"ci").num(x).num(y).num(r).num(sa).num(ea).num(h).num(ka).send(*this);
+}
+
+void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u16string_view m) {
+  if (abs_at_most_eps(x2) && abs_at_most_eps(y2)) return;
+  if (blank(m)) return;
+  // The blank test strips spaces; the line keeps the text exactly as given.
+  LineText(text_keyword(no)).num(x1).num(y1).num(x2).num(y2).text(m).send(*this);
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
+  if (coincide(lx1, ly1, lx2, ly2)) return;
+  if (abs_at_most_eps(tx2) && abs_at_most_eps(ty2)) return;
+  std::u16string length_text;
+  if (blank(m)) {
+    // The line's length, rounded to a multiple of the tolerance.
+    const long double len = PointDistance(lx1, ly1, lx2, ly2);
+    const long double rounded = std::trunc(len / kEps + 0.5L) * kEps;
+    length_text = FloatToText(static_cast<double>(rounded));
+    m = length_text;
+  }
+  SendMem(u"msg");
+  LineText(u"").num(lx1).num(ly1).num(lx2).num(ly2).send(*this);
+  LineText(u"cs").num(tx1).num(ty1).num(tx2).num(ty2).text(m).send(*this);
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (coincide(x1, y1, x2, y2)) return;
+  LineText(u"sl").num(x1).num(y1).num(x2).num(y2).send(*this);
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1)) return;
+  LineText(u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).send(*this);
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
+  // The first pair of coinciding corners decides; a diagonal pair leaves no area.
+  if (coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+  if (coincide(x1, y1, x3, y3)) return;
+  if (coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  if (coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+  if (coincide(x2, y2, x4, y4)) return;
+  if (coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  LineText(u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).num(x4).num(y4).send(*this);
+}
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       int cod) {
+  if (at_most_eps(r) || abs_at_most_eps(h)) return;
+  if (cod != 100 && cod != 5 && cod != 0 && cod != -1) return;
+  LineText(u"sc").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod).send(*this);
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       int cod) {
+  if (at_most_eps(r) || abs_at_most_eps(h)) return;
+  if (cod != 100 && cod != 0) return;
+  LineText(u"se").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod).send(*this);
+}
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (!ring_ok(r, h, ri)) return;
+  LineText(u"so").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).num(ri).send(*this);
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+  if (!ring_ok(r, h, ri)) return;
+  LineText(u"sg").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).num(ri).send(*this);
+}
+
+}  // namespace tx58

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#endif
+
+#include "exchange/jgdata.h"
+#include "platform/text_file.h"
+#include "scratch.h"
+#include "text/number.h"
+
+namespace tx58 {
+namespace {
+
+using testing_support::ScratchDir;
+using Lines = std::vector<std::u16string>;
+namespace fs = std::filesystem;
+
+Lines lines_of(const TJGdata& g) { return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN); }
+
+std::string bytes_of(const std::u16string& path) {
+  std::string out;
+  EXPECT_TRUE(read_file_bytes(path, out));
+  return out;
+}
+
+TEST(CommandBuffer, GrowsInBlocksOfAThousandKeepingEveryLine) {
+  TJGdata g;
+  for (int i = 1; i <= 1000; ++i) g.SendMem(u"pt " + IntToText(i));
+  EXPECT_EQ(g.t_MemN, 1000);
+  EXPECT_EQ(g.t_Mem.size(), 1000u);
+  g.SendMem(u"#");
+  EXPECT_EQ(g.t_MemN, 1001);
+  EXPECT_EQ(g.t_Mem.size(), 2000u);
+  EXPECT_EQ(g.t_Mem[0], u"pt 1");
+  EXPECT_EQ(g.t_Mem[999], u"pt 1000");
+  EXPECT_EQ(g.t_Mem[1000], u"#");
+}
+
+TEST(CommandBuffer, HeaderLines) {
+  TJGdata g;
+  g.S_Comment(u"");       // an empty comment is the bare keyword
+  g.S_Comment(u" 端点");  // no space is added after the keyword
+  g.S_Area();             // no area in the input
+  g.AreaX1 = -1.5;
+  g.AreaY1 = 0.00001;
+  g.AreaX2 = 1e15;
+  g.AreaY2 = 0.1 + 0.2;
+  g.S_Area();
+  EXPECT_EQ(lines_of(g), (Lines{u"h#", u"h# 端点", u"hn 0 0 0 0", u"hn -1.5 1E-5 1E15 0.3"}));
+}
+
+TEST(CommandBuffer, InitResetsTheWriterStateButNotTheBufferNorReaderState) {
+  TJGdata g;
+  g.SendMem(u"bz");
+  g.w_FlgLGrp = g.w_FlgLay = g.w_FlgCol = g.w_FlgLtp = g.w_FlgWid = false;
+  g.w_FlgMjs = g.w_FlgMbs = g.w_FlgFont = g.w_FlgPCol = g.w_FlgSCol = false;
+  g.w_LGrp = 5;
+  g.w_Lay = 6;
+  g.w_Col = 7;
+  g.w_Ltp = 8;
+  g.w_Wid = 9;
+  g.w_Mjs = 0;
+  g.w_MjsW = g.w_MjsH = g.w_MjsD = 4.5;
+  g.w_MjsC = 3;
+  g.w_Mbs = 2;
+  g.w_Font = u"Arial";
+  g.w_PtCol = 4;
+  g.w_SlCol = 255;
+  g.w_IPNo = 7;
+  g.w_Attr = 5;
+  g.w_CrvNo = 3;
+  g.w_CrvFl = g.w_DimFl = true;
+  g.S_Init();
+  EXPECT_TRUE(g.w_FlgLGrp && g.w_FlgLay && g.w_FlgCol && g.w_FlgLtp && g.w_FlgWid);
+  EXPECT_TRUE(g.w_FlgMjs && g.w_FlgMbs && g.w_FlgFont && g.w_FlgPCol && g.w_FlgSCol);
+  EXPECT_EQ(g.w_LGrp, 0);
+  EXPECT_EQ(g.w_Lay, 0);
+  EXPECT_EQ(g.w_Col, 1);
+  EXPECT_EQ(g.w_Ltp, 1);
+  EXPECT_EQ(g.w_Wid, 0);
+  EXPECT_EQ(g.w_Mjs, 1);
+  EXPECT_EQ(g.w_MjsW, 2.0);
+  EXPECT_EQ(g.w_MjsH, 2.0);
+  EXPECT_EQ(g.w_MjsD, 0.0);
+  EXPECT_EQ(g.w_MjsC, 1);
+  EXPECT_EQ(g.w_Mbs, 0);
+  EXPECT_EQ(g.w_Font, u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>");
+  EXPECT_EQ(g.w_PtCol, 1);
+  EXPECT_EQ(g.w_SlCol, 0);
+  // What the reader left for the next entity is not the writer's.
+  EXPECT_EQ(g.w_IPNo, 7);
+  EXPECT_EQ(g.w_Attr, 5);
+  EXPECT_EQ(g.w_CrvNo, 3);
+  EXPECT_TRUE(g.w_CrvFl && g.w_DimFl);
+  EXPECT_EQ(lines_of(g), Lines{u"bz"});
+}
+
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  while (n-- > 0) out += s;
+  return out;
+}
+
+// CP932 bytes of the default font name.
+const char kFontCp932[] = "<\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E>";
+const char kFontUtf8[] =
+    "<\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF>";
+
+TEST(SaveTempFile, WritesEveryLineWithCrLfInTheInputsEncoding) {
+  struct Case {
+    const char* why;
+    Lines lines;
+    int count;  // t_MemN, may be below the lines stored
+    bool utf8;
+    std::string want;
+  };
+  const std::u16string font = u"cn\"$<ＭＳ ゴシック>";
+  const Case cases[] = {
+      {"nothing to say is still an answer", {}, 0, false, "hq\r\n"},
+      {"the mark comes before hq too", {}, 0, true, "\xEF\xBB\xBFhq\r\n"},
+      {"lines beyond the count are stale (an emptied buffer)", {u"1 2 3 4"}, 0, false, "hq\r\n"},
+      {"the last line ends with CR LF as well",
+       {u"lg0", u"ly0", u"pt 1 2"},
+       3,
+       false,
+       "lg0\r\nly0\r\npt 1 2\r\n"},
+      {"a text line ending in a quote is no continuation",
+       {u"ch 0 0 1 0 \"a\"", u"pt 0 0"},
+       2,
+       false,
+       "ch 0 0 1 0 \"a\"\r\npt 0 0\r\n"},
+      {"full-width text in the ANSI code page, no mark",
+       {font},
+       1,
+       false,
+       std::string("cn\"$") + kFontCp932 + "\r\n"},
+      {"full-width text in UTF-8 after the mark",
+       {font},
+       1,
+       true,
+       std::string("\xEF\xBB\xBF"
+                   "cn\"$") +
+           kFontUtf8 + "\r\n"},
+      {"a character the code page lacks becomes '?'",
+       {u"ch 0 0 1 0 \"가"},
+       1,
+       false,
+       "ch 0 0 1 0 \"?\r\n"},
+      {"UTF-8 keeps characters beyond the BMP",
+       {u"ch 0 0 1 0 \"\U00020B9F"},
+       1,
+       true,
+       "\xEF\xBB\xBF"
+       "ch 0 0 1 0 \"\xF0\xA0\xAE\x9F\r\n"},
+      {"a count past the array (a public field) stops at its end",
+       {u"pt 0 0"},
+       5000,
+       false,
+       "pt 0 0\r\n" + repeat("\r\n", 999)},
+  };
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TJGdata g;
+    for (const auto& l : c.lines) g.SendMem(l);
+    g.t_MemN = c.count;
+    g.MojiCode = c.utf8;
+    ASSERT_TRUE(g.SaveTempFile(path));
+    EXPECT_EQ(bytes_of(path), c.want);
+    EXPECT_EQ(g.t_MemN, c.count);  // saving leaves the buffer alone
+    EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+  }
+}
+
+TEST(SaveTempFile, SecondSaveReplacesTheFirstWhole) {
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  TJGdata g;
+  for (int i = 0; i < 3000; ++i) g.SendMem(u"pt 123456.789 -98765.4321");
+  ASSERT_TRUE(g.SaveTempFile(path));
+  TJGdata h;
+  h.SendMem(u"pt 0 0");
+  ASSERT_TRUE(h.SaveTempFile(path));
+  EXPECT_EQ(bytes_of(path), "pt 0 0\r\n");
+  ASSERT_TRUE(h.SaveTempFile(path));
+  EXPECT_EQ(bytes_of(path), "pt 0 0\r\n");
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+}
+
+TEST(SaveTempFile, FolderWithAJapaneseName) {
+  ScratchDir dir(u"外部変形");
+  TJGdata g;
+  g.SendMem(u"pt 1 2");
+  ASSERT_TRUE(g.SaveTempFile(dir.file(u"JWC_TEMP.TXT")));
+  EXPECT_EQ(bytes_of(dir.file(u"JWC_TEMP.TXT")), "pt 1 2\r\n");
+}
+
+// A save that should fail: one line to write.
+bool save_one_line(const std::u16string& path) {
+  TJGdata g;
+  g.SendMem(u"pt 1 2");
+  return g.SaveTempFile(path);
+}
+
+TEST(SaveTempFile, FailsCleanlyWhenTheFolderIsMissing) {
+  ScratchDir dir;
+  EXPECT_FALSE(save_one_line(dir.file(u"nowhere/JWC_TEMP.TXT")));
+  EXPECT_EQ(dir.entries(), Lines{});
+  EXPECT_FALSE(save_one_line(u""));
+}
+
+TEST(SaveTempFile, FailsCleanlyWhenTheTargetIsAFolder) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "JWC_TEMP.TXT");
+  EXPECT_FALSE(save_one_line(dir.file(u"JWC_TEMP.TXT")));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "JWC_TEMP.TXT"));
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+}
+
+TEST(SaveTempFile, FailsCleanlyInAReadOnlyFolder) {
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(replace_file(path, "old"));
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec,
+                  fs::perm_options::replace);
+  // Root, and Windows for folders, ignore the bits: then nothing can fail here.
+  const fs::path probe = dir.path() / "probe";
+  if (FILE* f = std::fopen(probe.string().c_str(), "wb")) {
+    std::fclose(f);
+    fs::remove(probe);
+    GTEST_SKIP() << "this user can write into a read-only folder";
+  }
+  EXPECT_FALSE(save_one_line(path));
+  // The old file could not be removed either; no temporary beside it.
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+  EXPECT_EQ(bytes_of(path), "old");
+}
+
+#ifdef _WIN32
+// The host, or a viewer, may still hold the file open without sharing.
+TEST(SaveTempFile, FailsCleanlyWhileTheFileIsLocked) {
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(replace_file(path, "old"));
+  const std::wstring wide(path.begin(), path.end());
+  int fd = -1;
+  ASSERT_EQ(_wsopen_s(&fd, wide.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, _S_IREAD), 0);
+  EXPECT_FALSE(save_one_line(path));
+  _close(fd);
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+  EXPECT_EQ(bytes_of(path), "old");
+}
+#endif
+
+}  // namespace
+}  // namespace tx58
