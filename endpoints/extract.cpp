@@ -1,0 +1,247 @@
+#include "endpoints/extract.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "endpoints/geometry.h"
+
+namespace tx58 {
+
+namespace {
+
+using ld = long double;
+
+constexpr ld kArcSweepTol = 1e-10L;
+constexpr ld kRingSweepTol = 1e-12L;
+constexpr ld kTwoPi = 6.283185307179586477L;
+constexpr int kAttrSkip = 4;  // set by a "z3" line before the entity
+
+bool skipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
+
+// The end angle of an arc-shaped solid, formed in long double.
+double end_angle(double sa, double da) { return static_cast<double>(static_cast<ld>(sa) + da); }
+
+// Records 0 .. count - 1 of an array; a count beyond the array reads no further.
+template <class T>
+std::size_t records(const std::vector<T>& a, int count) {
+  return std::min(a.size(), static_cast<std::size_t>(std::max(count, 0)));
+}
+
+class Run {
+ public:
+  Run(TJGdata& jg, const GaibuChoices& c, const ProgressFn& progress)
+      : jg_(jg), c_(c), progress_(progress) {
+    // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
+    const long long cod = -(static_cast<long long>(c.tm1) + 1);
+    cod_ = static_cast<int>(std::clamp<long long>(cod, INT_MIN, INT_MAX));
+  }
+
+  void Show(std::u16string_view text) const {
+    if (progress_) progress_(text);
+  }
+
+  void Lines() {
+    Show(kStageLine);
+    if (!c_.ch1) return;
+    for (std::size_t i = 0; i < records(jg_.EntLine, jg_.EntLineN); ++i) {
+      const auto& e = jg_.EntLine[i];
+      if (skipped(e.att)) continue;
+      Add(e.x1, e.y1);
+      Add(e.x2, e.y2);
+    }
+  }
+
+  void Arcs() {
+    Show(kStageArc);
+    if (!c_.ch2) return;
+    for (std::size_t i = 0; i < records(jg_.EntArc, jg_.EntArcN); ++i) {
+      const auto& e = jg_.EntArc[i];
+      if (skipped(e.att) || ArcSweepSkipped(e.sa, e.ea)) continue;
+      double x = 0, y = 0;
+      EllipsePointDeg(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
+      Add(x, y);
+      EllipsePointDeg(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.ea);
+      Add(x, y);
+    }
+  }
+
+  void LinearSolids() {
+    Show(kStageSld2);
+    if (!c_.ch3) return;
+    for (std::size_t i = 0; i < records(jg_.EntSld2, jg_.EntSld2N); ++i) {
+      const auto& e = jg_.EntSld2[i];
+      if (skipped(e.att)) continue;
+      Add(e.x1, e.y1);
+      Add(e.x2, e.y2);
+    }
+  }
+
+  void Triangles() {
+    Show(kStageSld3);
+    if (!c_.ch4) return;
+    for (std::size_t i = 0; i < records(jg_.EntSld3, jg_.EntSld3N); ++i) {
+      const auto& e = jg_.EntSld3[i];
+      if (skipped(e.att)) continue;
+      Add(e.x1, e.y1);
+      Add(e.x2, e.y2);
+      Add(e.x3, e.y3);
+    }
+  }
+
+  void Quadrilaterals() {
+    Show(kStageSld4);
+    if (!c_.ch4) return;
+    for (std::size_t i = 0; i < records(jg_.EntSld4, jg_.EntSld4N); ++i) {
+      const auto& e = jg_.EntSld4[i];
+      if (skipped(e.att)) continue;
+      Add(e.x1, e.y1);
+      Add(e.x2, e.y2);
+      Add(e.x3, e.y3);
+      Add(e.x4, e.y4);
+    }
+  }
+
+  // Circle solids (with_third) add the centre for fl 0 and the tangent
+  // crossing for fl -1; circumference solids only their two arc ends.
+  void ArcSolids(std::u16string_view text, bool chosen, const std::vector<TJwwEntSldC>& a,
+                 int count, bool with_third) {
+    Show(text);
+    if (!chosen) return;
+    for (std::size_t i = 0; i < records(a, count); ++i) {
+      const auto& e = a[i];
+      if (skipped(e.att) || e.fl == 100) continue;
+      OuterEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
+      if (!with_third) continue;
+      if (e.fl == 0) {
+        Add(e.cx, e.cy);
+      } else if (e.fl == -1) {
+        double x = 0, y = 0;
+        TangentCorner(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
+        Add(x, y);
+      }
+    }
+  }
+
+  void Rings() {
+    Show(kStageRing);
+    if (!c_.ch7) return;
+    for (std::size_t i = 0; i < records(jg_.EntSldO, jg_.EntSldON); ++i) {
+      const auto& e = jg_.EntSldO[i];
+      if (skipped(e.att) || RingSweepSkipped(e.da)) continue;
+      OuterEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
+      OuterEnds(e.cx, e.cy, e.ri, e.he, e.ka, e.sa, e.da);
+    }
+    for (std::size_t i = 0; i < records(jg_.EntSldG, jg_.EntSldGN); ++i) {
+      const auto& e = jg_.EntSldG[i];
+      if (skipped(e.att) || RingSweepSkipped(e.da)) continue;
+      OuterEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
+      if (e.ri == 0) {
+        // The inner edge has shrunk to the centre; its flatness would be x/0.
+        Add(e.cx, e.cy);
+        Add(e.cx, e.cy);
+        continue;
+      }
+      OuterEnds(e.cx, e.cy, e.ri, InnerFlatness(e.cr, e.ri, e.he), e.ka, e.sa, e.da);
+    }
+  }
+
+  int Finish() {
+    const int n = points_.pnn;
+    points_.Clear();
+    return n;
+  }
+
+ private:
+  // The two ends of an elliptic arc from sa over da (radians).
+  void OuterEnds(double cx, double cy, double r, double he, double ka, double sa, double da) {
+    double x = 0, y = 0;
+    EllipsePoint(x, y, cx, cy, r, he, ka, sa);
+    Add(x, y);
+    EllipsePoint(x, y, cx, cy, r, he, ka, end_angle(sa, da));
+    Add(x, y);
+  }
+
+  void Add(double x, double y) {
+    if (!points_.AddPnt(x, y)) return;
+    if (c_.stp == 0) {
+      jg_.S_Ten(x, y);
+    } else {
+      jg_.S_Mark(x, y, c_.tm2, 0, cod_);
+    }
+  }
+
+  TJGdata& jg_;
+  const GaibuChoices& c_;
+  const ProgressFn& progress_;
+  int cod_ = 0;
+  TEndPoints points_;
+};
+
+}  // namespace
+
+bool TEndPoints::AddPnt(double x, double y) {
+  // The host cannot place a point at NaN or infinity.
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  if (index_.Contains(x, y)) return false;
+  ++pnn;
+  if (pnn % 100 == 1) pnt.resize(static_cast<std::size_t>(pnn) + 99);
+  auto& p = pnt[static_cast<std::size_t>(pnn) - 1];
+  p.x = x;
+  p.y = y;
+  index_.Insert(x, y);
+  return true;
+}
+
+void TEndPoints::Clear() {
+  pnt = {};
+  pnn = 0;
+  index_.Clear();
+}
+
+bool ArcSweepSkipped(double sa, double ea) {
+  double d = static_cast<double>(static_cast<ld>(ea) - sa);
+  // An infinite sweep would never leave the reduction below; it is not a
+  // full turn, and a NaN sweep matches no test either.
+  if (!std::isfinite(d)) return false;
+  // The remainder equals what repeated steps of 360 reach, without one step per turn.
+  d = std::fmod(d, 360.0);
+  while (d < 0) d = static_cast<double>(static_cast<ld>(d) + 360.0L);
+  while (d >= 360) d = static_cast<double>(static_cast<ld>(d) - 360.0L);
+  return std::fabs(static_cast<ld>(d)) <= kArcSweepTol ||
+         std::fabs(static_cast<ld>(d) - 360.0L) <= kArcSweepTol;
+}
+
+bool RingSweepSkipped(double da) {
+  const ld a = std::fabs(static_cast<ld>(da));
+  return a <= kRingSweepTol || std::fabs(a - kTwoPi) <= kRingSweepTol;
+}
+
+GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
+                         const ProgressFn& progress) {
+  if (JG.Zusun) JG.SendMem(u"bz");
+  JG.S_LGrp(JG.CurLGrp);
+  JG.S_Lay(JG.CurLay);
+  JG.S_Col(c.col, 1);
+  JG.S_PCol(c.col, 1);
+  JG.S_Ltp(1, 0);
+  JG.S_Wid(0);
+
+  Run run(JG, c, progress);
+  run.Lines();
+  run.Arcs();
+  run.LinearSolids();
+  run.Triangles();
+  run.Quadrilaterals();
+  run.ArcSolids(kStageSldC, c.ch5, JG.EntSldC, JG.EntSldCN, true);
+  run.ArcSolids(kStageSldE, c.ch6, JG.EntSldE, JG.EntSldEN, false);
+  run.Rings();
+
+  GaibuResult result;
+  result.points = run.Finish();
+  run.Show(kStageSave);
+  result.saved = JG.SaveTempFile(fn);
+  return result;
+}
+
+}  // namespace tx58

@@ -1,0 +1,113 @@
+// The transformation of one run: the end points of the chosen entity kinds,
+// each distinct point once, as point or point-marker commands on the host's
+// current layer. No window: progress goes through a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/jgdata.h"
+
+namespace tx58 {
+
+// One collected end point; mode stays 0.
+struct T1pField {
+  double x = 0, y = 0;
+  int mode = 0;
+};
+
+// The choices that drive one run (the dialog's ch1..ch7, stp, tm1, tm2, col).
+struct GaibuChoices {
+  bool ch1 = true, ch2 = true, ch3 = true, ch4 = true, ch5 = true, ch6 = true, ch7 = true;
+  int stp = 0;       // 0 plain points, else point markers
+  int tm1 = 0;       // marker kind index 0..6
+  double tm2 = 1.0;  // marker scale
+  int col = 0;       // colour list index 0..265
+};
+
+using ProgressFn = std::function<void(std::u16string_view)>;  // stage texts; may be empty
+
+struct GaibuResult {
+  int points = 0;      // distinct end points emitted
+  bool saved = false;  // SaveTempFile succeeded
+};
+
+// The progress texts, in the order they are shown.
+inline constexpr std::u16string_view kStageLine = u"線分データ参照中です";
+inline constexpr std::u16string_view kStageArc = u"円弧・楕円データ参照中です";
+inline constexpr std::u16string_view kStageSld2 = u"線形ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSld3 = u"三角形ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSld4 = u"四角形ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSldC = u"円ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSldE = u"円周ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageRing = u"円環ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSave = u"ファイル生成中です";
+
+// Finds earlier points within 1e-10 in x and in y, the differences formed in
+// long double, in expected constant time per query. Gives exactly the answers
+// of comparing with every earlier point: a NaN or infinite coordinate never
+// matches (inf - inf is NaN), and coordinates of any magnitude are kept apart
+// without overflow.
+class PointIndex {
+ public:
+  // True when an inserted point lies within the tolerance of (x, y).
+  bool Contains(double x, double y) const;
+  // Adds (x, y) for later queries; a point that can never match is not kept.
+  void Insert(double x, double y);
+  void Clear();
+  // Number of points kept.
+  int size() const { return static_cast<int>(xs_.size()); }
+
+  // Both coordinates of p and q differ by at most 1e-10 (long double, NaN never).
+  static bool Near(double px, double py, double qx, double qy);
+
+ private:
+  // A slot of the open-addressing table: one cell's key and the last point
+  // inserted into that cell (head < 0: empty slot).
+  struct Slot {
+    std::uint64_t kx = 0, ky = 0;
+    std::int32_t head = -1;
+    std::uint8_t exact = 0;  // bit 0: kx holds a value, bit 1: ky holds a value
+  };
+  std::size_t SlotOf(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const;
+  bool CellContains(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact, double x,
+                    double y) const;
+
+  std::vector<Slot> slots_;  // size a power of two, at most half used
+  std::size_t used_ = 0;
+  std::vector<int> next_;  // earlier point in the same cell, -1 at the end
+  std::vector<double> xs_, ys_;
+};
+
+// The end points of one run, in the order found (pnt/pnn: the list grows in
+// blocks of 100 elements; elements past pnn are zero).
+class TEndPoints {
+ public:
+  std::vector<T1pField> pnt;
+  int pnn = 0;
+
+  // Stores (x, y) and returns true, unless x or y is not finite or an earlier
+  // point lies within 1e-10 of it in x and in y.
+  bool AddPnt(double x, double y);
+  // Empties the list and releases its storage.
+  void Clear();
+
+ private:
+  PointIndex index_;
+};
+
+// True when an arc from sa to ea (degrees) is a full circle or has no length.
+bool ArcSweepSkipped(double sa, double ea);
+// True when a ring solid's sweep da (radians) is a full turn or nothing.
+bool RingSweepSkipped(double da);
+
+// Appends the answer to JG's command buffer (JG already read and S_Init done
+// by the caller) and writes it over fn with SaveTempFile; saved tells whether
+// that succeeded.
+GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
+                         const ProgressFn& progress);
+
+}  // namespace tx58
