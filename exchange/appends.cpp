@@ -1,0 +1,498 @@
+// In-memory appends: entities added to the held arrays exactly as the reader
+// adds them, and the current attribute that they copy.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "endpoints/geometry.h"
+#include "exchange/jgdata.h"
+#include "text/color.h"
+#include "text/number.h"
+#include "text/strings.h"
+
+namespace tx58 {
+
+namespace {
+
+// Tolerance of every degeneracy test, compared in extended precision like the
+// writer's, so that what is appended is also what gets written.
+constexpr long double kEps = 1e-10L;
+
+bool same_point(double px, double py, double qx, double qy) {
+  return std::fabs(static_cast<long double>(qx) - px) < kEps &&
+         std::fabs(static_cast<long double>(qy) - py) < kEps;
+}
+bool at_most_eps(double v) { return static_cast<long double>(v) <= kEps; }
+bool abs_at_most_eps(double v) { return std::fabs(static_cast<long double>(v)) <= kEps; }
+
+// A ring whose outer radius, inner radius and flatness can be drawn.
+bool ring_ok(double r, double h, double ri) {
+  return !at_most_eps(r) && !at_most_eps(ri) &&
+         !(static_cast<long double>(ri) >= static_cast<long double>(r) - kEps) &&
+         !abs_at_most_eps(h);
+}
+
+// Counts and arrays are public: when a caller left them out of step (a count
+// beyond the array, or arrays freed by DataFree), bring them back in step so
+// that the block growth that follows stays inside the array.
+template <class T>
+void make_room(std::vector<T>& a, int& count) {
+  const auto size = a.size();
+  if (count < 0) count = 0;
+  if (static_cast<std::size_t>(count) > size) count = static_cast<int>(size);
+  const auto need = static_cast<std::size_t>(count) + 1;
+  if (size < need && need % 1000 != 1) a.resize((need + 999) / 1000 * 1000);
+}
+
+// The common sequence: EntNo entry, count and block growth, current attribute.
+template <class T>
+T& add_record(TJGdata& d, EntKind kind, std::vector<T>& a, int& count) {
+  make_room(d.EntNo, d.EntN);
+  make_room(a, count);
+  d.SetEntNo(kind, count);
+  T& r = grow_block(a, count);
+  r = T{};  // a lowered count may have left an old record in the slot
+  d.SetEntAttr(r.att);
+  return r;
+}
+
+// Kind, "cc" code, size and text colour of a text from the current state.
+void fill_text_size(const TJGdata& d, TJwwEntText& t) {
+  t.cc = d.w_Mbs;
+  t.cn = d.w_Mjs;
+  if (t.cn >= 1 && t.cn <= 10) {
+    const TMojisyu& m = d.Mojisyu[static_cast<std::size_t>(t.cn)];
+    t.mw = m.MjsW;
+    t.mh = m.MjsH;
+    t.md = m.MjsD;
+    t.att.Col = m.MjsC;
+  } else {
+    t.mw = d.w_MjsW;
+    t.mh = d.w_MjsH;
+    t.md = d.w_MjsD;
+    t.att.Col = d.w_MjsC;
+  }
+}
+
+bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
+
+// Each adder returns the new record's attribute, or nullptr when it refused.
+
+TJwwEntAttr* add_line(TJGdata& d, double x1, double y1, double x2, double y2) {
+  if (same_point(x1, y1, x2, y2)) return nullptr;
+  auto& r = add_record(d, kKindLine, d.EntLine, d.EntLineN);
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  return &r.att;
+}
+
+TJwwEntAttr* add_ten(TJGdata& d, double x, double y) {
+  auto& r = add_record(d, kKindPnt, d.EntPnt, d.EntPntN);
+  r.px = x;
+  r.py = y;
+  r.att.Col = d.w_PtCol;
+  return &r.att;
+}
+
+TJwwEntAttr* add_mark(TJGdata& d, double x, double y, double bai, double ang, int cod) {
+  if (abs_at_most_eps(bai)) bai = 1.0;
+  if (cod < -7 || cod > 11) cod = -3;
+  auto& r = add_record(d, kKindMark, d.EntMark, d.EntMarkN);
+  r.px = x;
+  r.py = y;
+  r.bai = bai;
+  r.ang = ang;
+  r.cod = cod;
+  r.att.Col = d.w_PtCol;
+  return &r.att;
+}
+
+TJwwEntAttr* add_circle(TJGdata& d, double x, double y, double cr) {
+  if (at_most_eps(cr)) return nullptr;
+  auto& r = add_record(d, kKindCircle, d.EntCirc, d.EntCircN);
+  r.cx = x;
+  r.cy = y;
+  r.cr = cr;
+  return &r.att;
+}
+
+TJwwEntAttr* add_arc(TJGdata& d, double x, double y, double cr, double sa, double ea, double he,
+                     double ka) {
+  if (abs_at_most_eps(he)) he = 1.0;
+  if (at_most_eps(cr)) return nullptr;
+  auto& r = add_record(d, kKindArc, d.EntArc, d.EntArcN);
+  r.cx = x;
+  r.cy = y;
+  r.cr = cr;
+  r.sa = sa;
+  r.ea = ea;
+  r.he = he;
+  r.ka = ka;
+  return &r.att;
+}
+
+TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, double y2,
+                      std::u16string&& st) {
+  if (no < 0 || no > 9) no = 0;
+  if (abs_at_most_eps(x2) && abs_at_most_eps(y2)) return nullptr;
+  if (blank(st)) return nullptr;
+  auto& r = add_record(d, kKindText, d.EntText, d.EntTextN);
+  r.no = no;
+  fill_text_size(d, r);
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  r.fo = d.w_Font;
+  r.st = std::move(st);
+  return &r.att;
+}
+
+TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, double tx1,
+                    double ty1, double tx2, double ty2, std::u16string&& m) {
+  if (same_point(lx1, ly1, lx2, ly2)) return nullptr;
+  if (abs_at_most_eps(tx2) && abs_at_most_eps(ty2)) return nullptr;
+  if (blank(m)) {
+    // The line's length rounded to a multiple of the tolerance, as S_Dim writes it.
+    const long double len = PointDistance(lx1, ly1, lx2, ly2);
+    const long double rounded = std::trunc(len / kEps + 0.5L) * kEps;
+    m = FloatToText(static_cast<double>(rounded));
+  }
+  auto& r = add_record(d, kKindDim, d.EntDim, d.EntDimN);
+  d.SetEntAttr(r.lin.att);
+  r.lin.CrvNo = 0;
+  r.lin.x1 = lx1;
+  r.lin.y1 = ly1;
+  r.lin.x2 = lx2;
+  r.lin.y2 = ly2;
+  d.SetEntAttr(r.txt.att);
+  r.txt.no = 2;  // a dimension text is always written as "cs"
+  fill_text_size(d, r.txt);
+  r.txt.x1 = tx1;
+  r.txt.y1 = ty1;
+  r.txt.x2 = tx2;
+  r.txt.y2 = ty2;
+  r.txt.fo = d.w_Font;
+  r.txt.st = std::move(m);
+  return &r;
+}
+
+TJwwEntAttr* add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
+  if (same_point(x1, y1, x2, y2)) return nullptr;
+  auto& r = add_record(d, kKindSld2, d.EntSld2, d.EntSld2N);
+  r.Color = d.w_SlCol;
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  return &r.att;
+}
+
+TJwwEntAttr* add_solid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
+                        double y3) {
+  if (same_point(x1, y1, x2, y2) || same_point(x2, y2, x3, y3) || same_point(x3, y3, x1, y1))
+    return nullptr;
+  auto& r = add_record(d, kKindSld3, d.EntSld3, d.EntSld3N);
+  r.Color = d.w_SlCol;
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  r.x3 = x3;
+  r.y3 = y3;
+  return &r.att;
+}
+
+TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
+                        double y3, double x4, double y4) {
+  // The first pair of coinciding corners decides; a diagonal pair leaves no area.
+  if (same_point(x1, y1, x2, y2)) return add_solid3(d, x1, y1, x3, y3, x4, y4);
+  if (same_point(x1, y1, x3, y3)) return nullptr;
+  if (same_point(x1, y1, x4, y4)) return add_solid3(d, x1, y1, x2, y2, x3, y3);
+  if (same_point(x2, y2, x3, y3)) return add_solid3(d, x1, y1, x2, y2, x4, y4);
+  if (same_point(x2, y2, x4, y4)) return nullptr;
+  if (same_point(x3, y3, x4, y4)) return add_solid3(d, x1, y1, x2, y2, x3, y3);
+  auto& r = add_record(d, kKindSld4, d.EntSld4, d.EntSld4N);
+  r.Color = d.w_SlCol;
+  r.x1 = x1;
+  r.y1 = y1;
+  r.x2 = x2;
+  r.y2 = y2;
+  r.x3 = x3;
+  r.y3 = y3;
+  r.x4 = x4;
+  r.y4 = y4;
+  return &r.att;
+}
+
+// Circle solids (kind 12) and circumference solids (kind 13) share the record.
+TJwwEntAttr* add_solid_c(TJGdata& d, EntKind kind, std::vector<TJwwEntSldC>& a, int& count,
+                         double x, double y, double cr, double he, double ka, double sa,
+                         double da, int fl) {
+  auto& r = add_record(d, kind, a, count);
+  r.Color = d.w_SlCol;
+  r.cx = x;
+  r.cy = y;
+  r.cr = cr;
+  r.he = he;
+  r.ka = ka;
+  r.sa = sa;
+  r.da = da;
+  r.fl = fl;
+  return &r.att;
+}
+
+TJwwEntAttr* add_ring(TJGdata& d, EntKind kind, std::vector<TJwwEntSldD>& a, int& count, double x,
+                      double y, double cr, double he, double ka, double sa, double da, double ri) {
+  if (!ring_ok(cr, he, ri)) return nullptr;
+  auto& r = add_record(d, kind, a, count);
+  r.Color = d.w_SlCol;
+  r.cx = x;
+  r.cy = y;
+  r.cr = cr;
+  r.he = he;
+  r.ka = ka;
+  r.sa = sa;
+  r.da = da;
+  r.ri = ri;
+  return &r.att;
+}
+
+TJwwEntAttr* add_solid_circle(TJGdata& d, double x, double y, double cr, double he, double ka,
+                              double sa, double da, int fl) {
+  if (at_most_eps(cr) || abs_at_most_eps(he)) return nullptr;
+  if (fl != 100 && fl != 5 && fl != 0 && fl != -1) return nullptr;
+  return add_solid_c(d, kKindSldC, d.EntSldC, d.EntSldCN, x, y, cr, he, ka, sa, da, fl);
+}
+
+TJwwEntAttr* add_solid_circumference(TJGdata& d, double x, double y, double cr, double he,
+                                     double ka, double sa, double da, int fl) {
+  if (at_most_eps(cr) || abs_at_most_eps(he)) return nullptr;
+  if (fl != 100 && fl != 0) return nullptr;
+  return add_solid_c(d, kKindSldE, d.EntSldE, d.EntSldEN, x, y, cr, he, ka, sa, da, fl);
+}
+
+// The explicit attribute replaces all seven fields of what was appended.
+void give(TJwwEntAttr* added, const TJwwEntAttr& at) {
+  if (added) *added = at;
+}
+
+struct Rgb {
+  int code, r, g, b;
+};
+
+// Display colours of the host's colour codes.
+constexpr std::array<Rgb, 25> kDisplayColours = {{
+    {1, 0, 192, 192},     {2, 0, 0, 0},         {3, 0, 192, 0},       {4, 192, 192, 0},
+    {5, 192, 0, 192},     {6, 0, 0, 255},       {7, 0, 128, 128},     {8, 255, 0, 128},
+    {9, 255, 128, 255},   {101, 0, 0, 0},       {102, 255, 0, 0},     {103, 0, 255, 0},
+    {104, 0, 0, 255},     {105, 255, 255, 0},   {106, 255, 0, 255},   {107, 0, 255, 255},
+    {108, 0, 0, 0},       {109, 192, 0, 128},   {110, 192, 128, 64},  {111, 255, 128, 0},
+    {112, 128, 192, 128}, {113, 0, 128, 255},   {114, 128, 64, 255},  {115, 192, 192, 192},
+    {116, 128, 128, 128},
+}};
+
+}  // namespace
+
+int TJGdata::GetColorDisp(int col) {
+  for (const Rgb& c : kDisplayColours)
+    if (c.code == col) return MakeRGB(c.r, c.g, c.b);
+  return 0;
+}
+
+void TJGdata::A_LGrp(int lgrp) { w_LGrp = lgrp; }
+
+void TJGdata::A_Lay(int lay) { w_Lay = lay; }
+
+void TJGdata::A_Col(int col, int mode) {
+  if (mode == 1) col = ConvCol(col);
+  w_Col = col;
+  aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Ltp(int ltp, int mode) {
+  if (mode == 1) ltp = ConvLtp(ltp);
+  w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(int wid) {
+  if (wid == -1) wid = CurWid;
+  if (wid < 0 || wid > 30000) wid = 0;
+  w_Wid = wid;
+}
+
+void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
+  if (mode == 1) col = ConvCol(col);
+  if (mjs < 0 || mjs > 10) {
+    mjs = CurMjs;
+    if (CurMjs == 0) {
+      mw = CurMjsW;
+      mh = CurMjsH;
+      md = CurMjsD;
+      col = CurMjsC;
+    }
+  }
+  w_MjsW = mw;
+  w_MjsH = mh;
+  w_MjsD = md;
+  w_MjsC = col;
+  w_Mjs = mjs;
+  aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Mbs(int mbs) { w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs; }
+
+void TJGdata::A_Font(std::u16string fnt) {
+  // No name, or "<>", asks for the host's current font.
+  if (fnt.empty() || fnt == u"<>") fnt = CurFont;
+  w_Font = std::move(fnt);
+}
+
+void TJGdata::A_PCol(int col, int mode) {
+  if (mode == 1) col = ConvCol(col);
+  w_PtCol = col;
+  aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_SCol(int col) {
+  if (col < 0 || col > 0xFFFFFF) col = 0;
+  w_SlCol = col;
+  aSCol = col;
+}
+
+void TJGdata::A_SColRGB(int r, int g, int b) {
+  auto channel = [](int v) { return (v < 0 || v > 255) ? 0 : v; };
+  const int v = channel(r) + channel(g) * 256 + channel(b) * 65536;
+  w_SlCol = v;
+  aSCol = v;
+}
+
+void TJGdata::A_Attr(int att) {
+  // "z4" and "z5" exclude each other; "z5" wins.
+  const bool z5 = (att & 16) != 0;
+  w_Attr = (att & 1) + (att & 2) + (att & 4) + ((att & 8) != 0 && !z5 ? 8 : 0) + (z5 ? 16 : 0);
+}
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+  add_line(*this, ax1, ay1, ax2, ay2);
+}
+void TJGdata::A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
+  give(add_line(*this, ax1, ay1, ax2, ay2), at);
+}
+
+void TJGdata::A_Ten(double ax, double ay) { add_ten(*this, ax, ay); }
+void TJGdata::A_Ten(TJwwEntAttr at, double ax, double ay) { give(add_ten(*this, ax, ay), at); }
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
+  add_mark(*this, ax, ay, abai, aang, acod);
+}
+void TJGdata::A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int acod) {
+  give(add_mark(*this, ax, ay, abai, aang, acod), at);
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) { add_circle(*this, ax, ay, ar); }
+void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
+  give(add_circle(*this, ax, ay, ar), at);
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+  add_arc(*this, ax, ay, ar, asa, aea, ah, aka);
+}
+void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea,
+                    double ah, double aka) {
+  give(add_arc(*this, ax, ay, ar, asa, aea, ah, aka), at);
+}
+
+void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2, std::u16string am) {
+  add_text(*this, ano, ax1, ay1, ax2, ay2, std::move(am));
+}
+void TJGdata::A_Text(TJwwEntAttr at, int ano, double ax1, double ay1, double ax2, double ay2,
+                     std::u16string am) {
+  // Here at's colour is the text colour, whatever the size number says.
+  give(add_text(*this, ano, ax1, ay1, ax2, ay2, std::move(am)), at);
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string m) {
+  add_dim(*this, lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, std::move(m));
+}
+void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1,
+                    double ty1, double tx2, double ty2, std::u16string m) {
+  TJwwEntDim* r = add_dim(*this, lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, std::move(m));
+  if (!r) return;
+  r->att = at;
+  r->lin.att = at;
+  r->txt.att = at;
+  // A host text size brings its own colour.
+  if (r->txt.cn >= 1 && r->txt.cn <= 10)
+    r->txt.att.Col = Mojisyu[static_cast<std::size_t>(r->txt.cn)].MjsC;
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+  add_solid2(*this, ax1, ay1, ax2, ay2);
+}
+void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
+  give(add_solid2(*this, ax1, ay1, ax2, ay2), at);
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+  add_solid3(*this, ax1, ay1, ax2, ay2, ax3, ay3);
+}
+void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3) {
+  give(add_solid3(*this, ax1, ay1, ax2, ay2, ax3, ay3), at);
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+  add_solid4(*this, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+}
+void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3, double ax4, double ay4) {
+  // The quadrilateral or the triangle it became gets the attribute.
+  give(add_solid4(*this, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4), at);
+}
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int acod) {
+  add_solid_circle(*this, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, int acod) {
+  give(add_solid_circle(*this, ax, ay, ar, ah, aka, asa, ada, acod), at);
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int acod) {
+  add_solid_circumference(*this, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, int acod) {
+  give(add_solid_circumference(*this, ax, ay, ar, ah, aka, asa, ada, acod), at);
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  add_ring(*this, kKindSldO, EntSldO, EntSldON, ax, ay, ar, ah, aka, asa, ada, ari);
+}
+void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, double ari) {
+  give(add_ring(*this, kKindSldO, EntSldO, EntSldON, ax, ay, ar, ah, aka, asa, ada, ari), at);
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+  add_ring(*this, kKindSldG, EntSldG, EntSldGN, ax, ay, ar, ah, aka, asa, ada, ari);
+}
+void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, double ari) {
+  give(add_ring(*this, kKindSldG, EntSldG, EntSldGN, ax, ay, ar, ah, aka, asa, ada, ari), at);
+}
+
+}  // namespace tx58
