@@ -59,7 +59,7 @@ class TJGdata {
   // Appends "hn" with the four area values.
   void S_Area();
   // Writes the buffer ("hq" when empty) over fn; false when that failed, and
-  // then neither a partial answer nor a temporary file is left.
+  // then no temporary file is left and any old file at fn is removed if it can be.
   bool SaveTempFile(const std::u16string& fn);
 
   // ---- attribute commands (writer_attributes.cpp)

@@ -1,0 +1,110 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text_file.h"
+#include "text/number.h"
+#include "text/strings.h"
+
+namespace tx58 {
+
+std::u16string dat_file_path(std::u16string_view program_path) {
+  auto is_separator = [](char16_t c) {
+#ifdef _WIN32
+    return c == u'\\' || c == u'/' || c == u':';
+#else
+    return c == u'/';
+#endif
+  };
+  // The extension is the last dot of the file name, never one in a folder name.
+  std::size_t dot = std::u16string_view::npos;
+  for (std::size_t i = program_path.size(); i-- > 0;) {
+    if (is_separator(program_path[i])) break;
+    if (program_path[i] == u'.') {
+      dot = i;
+      break;
+    }
+  }
+  std::u16string out(program_path.substr(0, dot));
+  out += u".dat";
+  return out;
+}
+
+namespace {
+
+void apply_line(Settings& s, std::size_t i, std::u16string_view v) {
+  GaibuChoices& c = s.choices;
+  bool* const checks[7] = {&c.ch1, &c.ch2, &c.ch3, &c.ch4, &c.ch5, &c.ch6, &c.ch7};
+  switch (i) {
+    case 0: s.Fmx = TextToInt(v); break;
+    case 1: s.Fmy = TextToInt(v); break;
+    case 9: c.stp = TextToInt(v); break;
+    case 10: c.tm1 = TextToInt(v); break;
+    case 11: c.tm2 = TextToFloat(v); break;
+    case 12: c.col = TextToInt(v); break;
+    default: *checks[i - 2] = TextToBool(v); break;  // lines 3 to 9
+  }
+}
+
+Settings from_file(const TextFile& f) {
+  Settings s;
+  const std::size_t n = std::min<std::size_t>(f.line_count(), kSettingsLines);
+  for (std::size_t i = 0; i < n; ++i) apply_line(s, i, f.line(i));
+  return s;
+}
+
+}  // namespace
+
+Settings parse_dat_text(std::u16string_view text) {
+  TextFile f;
+  f.text = std::u16string(text);
+  f.spans = split_lines(f.text);
+  return from_file(f);
+}
+
+bool read_dat_file(const std::u16string& dat_file, Settings& out) {
+  if (!FileThere(dat_file)) return false;
+  TextFile f;
+  if (!read_text_file(dat_file, f)) return false;
+  out = from_file(f);
+  return true;
+}
+
+Settings OpenDatFile(const std::u16string& dat_file) {
+  Settings s;
+  read_dat_file(dat_file, s);
+  return s;
+}
+
+std::array<std::u16string, kSettingsLines> dat_lines(const Settings& s) {
+  const GaibuChoices& c = s.choices;
+  return {IntToText(s.Fmx),   IntToText(s.Fmy),   BoolToText(c.ch1), BoolToText(c.ch2),
+          BoolToText(c.ch3),  BoolToText(c.ch4),  BoolToText(c.ch5), BoolToText(c.ch6),
+          BoolToText(c.ch7),  IntToText(c.stp),   IntToText(c.tm1),  FloatToText(c.tm2),
+          IntToText(c.col)};
+}
+
+bool SaveDatFile(const std::u16string& dat_file, const Settings& s) {
+  // The replace is atomic, so a failure leaves the previous file whole: it is
+  // kept rather than deleted, and the next start reads the earlier choices.
+  try {
+    const auto lines = dat_lines(s);
+    return write_text_file(dat_file, lines, true);
+  } catch (...) {  // out of memory while building the lines
+    return false;
+  }
+}
+
+GaibuChoices choices_on_ok(const GaibuChoices& stored) {
+  GaibuChoices c = stored;
+  c.stp = stored.stp == 1 ? 1 : 0;
+  if (c.tm1 < 0 || c.tm1 >= static_cast<int>(kMarkerNames.size())) c.tm1 = -1;
+  if (c.col < 0 || c.col >= kColourItems) c.col = -1;
+  // The edit box shows FloatToText of the scale; OK reads that text back.
+  const double shown = TextToFloat(FloatToText(stored.tm2));
+  c.tm2 = std::isfinite(shown) && shown > 0 ? shown : 1.0;
+  return c;
+}
+
+}  // namespace tx58

@@ -1,0 +1,260 @@
+#include "cli/runner.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/settings.h"
+#include "app/summary.h"
+#include "app/transform.h"
+#include "text/number.h"
+#include "text/strings.h"
+
+#ifndef TX58_VERSION
+#define TX58_VERSION "0"
+#endif
+
+namespace tx58 {
+
+namespace {
+
+constexpr std::string_view kProgram = "tx58-run";
+
+// A usage error: its one-line message names the bad value.
+struct UsageError {
+  std::string message;
+};
+
+struct KindName {
+  std::string_view name;
+  bool GaibuChoices::*field;
+};
+constexpr std::array<KindName, 7> kKinds = {{
+    {"lines", &GaibuChoices::ch1},
+    {"arcs", &GaibuChoices::ch2},
+    {"linear", &GaibuChoices::ch3},
+    {"polygon", &GaibuChoices::ch4},
+    {"circle", &GaibuChoices::ch5},
+    {"circumference", &GaibuChoices::ch6},
+    {"ring", &GaibuChoices::ch7},
+}};
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Sets ch1..ch7 to exactly the kinds listed.
+void apply_kinds(std::string_view list, GaibuChoices& c) {
+  GaibuChoices chosen = c;
+  for (const auto& k : kKinds) chosen.*k.field = false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view name = list.substr(start, comma - start);
+    bool known = name == "all";
+    for (const auto& k : kKinds) {
+      if (known && name == "all") chosen.*k.field = true;
+      if (name == k.name) chosen.*k.field = known = true;
+    }
+    if (!known) {
+      throw UsageError{"--kinds: unknown kind " + in_quotes(name) +
+                       " (lines, arcs, linear, polygon, circle, circumference, ring, all)"};
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  c = chosen;
+}
+
+int marker_index(std::string_view kind) {
+  if (kind.size() == 1 && kind[0] >= '0' && kind[0] <= '6') return kind[0] - '0';
+  const std::u16string k = from_utf8(kind);
+  for (std::size_t i = 0; i < kMarkerNames.size(); ++i) {
+    if (k == kMarkerNames[i]) return static_cast<int>(i);
+  }
+  throw UsageError{"--markers: unknown marker kind " + in_quotes(kind) +
+                   " (0 to 6, or one of ＊ ○ ・ ＋ □ △ ×)"};
+}
+
+double scale_value(std::string_view text) {
+  // Read as the dialog reads its scale box; only a finite positive number will do.
+  const double v = TextToFloat(from_utf8(text));
+  if (!(std::isfinite(v) && v > 0)) {
+    throw UsageError{"--scale: " + in_quotes(text) + " is not a positive number"};
+  }
+  return v;
+}
+
+int colour_index(std::string_view text) {
+  int v = -1;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || v < 0 || v >= kColourItems) {
+    throw UsageError{"--color: " + in_quotes(text) + " is not a colour index from 0 to 265"};
+  }
+  return v;
+}
+
+// CLI11 messages are one line already; make sure of it.
+std::string one_line(std::string s) {
+  for (char& ch : s) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct Args {
+  std::string file, kinds, markers, scale, color, settings, output;
+  bool points = false, summary = false, verbose = false, quiet = false;
+  bool has_kinds = false, has_markers = false, has_scale = false, has_color = false,
+       has_settings = false, has_output = false;
+};
+
+// Parses argv; nullopt after help or version was printed.
+std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
+  Args a;
+  CLI::App app{
+      "Puts a point or point marker on every end point of the chosen entities of an\n"
+      "exchange file, as the dialog's OK does, and writes the answer over FILE.",
+      std::string(kProgram)};
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string(kProgram) + " " + TX58_VERSION);
+  app.add_option("FILE", a.file, "Exchange file as the host writes it")->required();
+  auto* kinds = app.add_option(
+      "-k,--kinds", a.kinds,
+      "Kinds to treat, comma-separated: lines, arcs, linear, polygon, circle,\n"
+      "circumference, ring, or all (default all)");
+  auto* points = app.add_flag("-p,--points", a.points, "Plain points (the default)");
+  auto* markers = app.add_option(
+      "-m,--markers", a.markers, "Point markers of kind KIND: 0 to 6, or ＊ ○ ・ ＋ □ △ ×");
+  markers->type_name("KIND");
+  points->excludes(markers);
+  auto* scale = app.add_option("-s,--scale", a.scale, "Marker scale, a number > 0 (default 1)");
+  scale->type_name("X");
+  auto* color = app.add_option(
+      "-c,--color", a.color,
+      "Colour list index 0 to 265: 0 the host's current colour, 1-9 line\n"
+      "colours, 10-265 SXF colours 1-256 (default 0)");
+  color->type_name("N");
+  auto* settings = app.add_option("--settings", a.settings,
+                 "Take the choices from a 13-line settings file; options override it")
+      ->type_name("FILE");
+  auto* output =
+      app.add_option("-o,--output", a.output, "Write the answer to OUT; FILE stays untouched");
+  output->type_name("OUT");
+  app.add_flag("--summary", a.summary,
+               "Print the counts of the input's entities and exit without writing");
+  auto* verbose = app.add_flag("-v,--verbose", a.verbose, "Print each stage on stderr");
+  auto* quiet = app.add_flag("-q,--quiet", a.quiet, "No progress and no result line");
+  verbose->excludes(quiet);
+  app.footer(
+      "Exit status: 0 done; 1 FILE cannot be read or the answer cannot be written;\n"
+      "2 usage error.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    const std::string help = app.help();
+    out << help << (help.ends_with('\n') ? "" : "\n");
+    return std::nullopt;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << '\n';
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError{one_line(e.what())};
+  }
+  a.has_kinds = kinds->count() > 0;
+  a.has_markers = markers->count() > 0;
+  a.has_scale = scale->count() > 0;
+  a.has_color = color->count() > 0;
+  a.has_settings = settings->count() > 0;
+  a.has_output = output->count() > 0;
+  return a;
+}
+
+// The choices: defaults or the settings file as the dialog would show them,
+// then the options of the command line.
+GaibuChoices choices_of(const Args& a) {
+  Settings stored;
+  if (a.has_settings) {
+    if (!read_dat_file(from_utf8(a.settings), stored)) {
+      throw UsageError{"--settings: cannot read " + in_quotes(a.settings)};
+    }
+  }
+  GaibuChoices c = choices_on_ok(stored.choices);
+  if (a.has_kinds) apply_kinds(a.kinds, c);
+  if (a.points) c.stp = 0;
+  if (a.has_markers) {
+    c.stp = 1;
+    c.tm1 = marker_index(a.markers);
+  }
+  if (a.has_scale) c.tm2 = scale_value(a.scale);
+  if (a.has_color) c.col = colour_index(a.color);
+  if (!(c.ch1 || c.ch2 || c.ch3 || c.ch4 || c.ch5 || c.ch6 || c.ch7)) {
+    // The dialog refuses OK without a kind; so does the runner.
+    throw UsageError{"--settings: " + in_quotes(a.settings) + " chooses no kind; give --kinds"};
+  }
+  return c;
+}
+
+int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  // Without even a program name there are no arguments: parse an empty line.
+  std::string name(kProgram);
+  char* no_args[] = {name.data(), nullptr};
+  if (argc < 1 || argv == nullptr) {
+    argc = 1;
+    argv = no_args;
+  }
+  const std::optional<Args> parsed = parse_args(argc, argv, out);
+  if (!parsed) return 0;
+  const Args& a = *parsed;
+  const GaibuChoices c = choices_of(a);
+
+  const std::u16string in_path = from_utf8(a.file);
+  TJGdata jg;
+  if (!load_input(jg, in_path)) {
+    err << kProgram << ": cannot read " << in_quotes(a.file) << '\n';
+    return 1;
+  }
+  if (a.summary) {
+    out << to_utf8(input_summary(jg)) << '\n';
+    return 0;
+  }
+
+  ProgressFn progress;
+  if (a.verbose) {
+    progress = [&err](std::u16string_view stage) { err << to_utf8(stage) << std::endl; };
+  }
+  const std::string& out_name = a.has_output ? a.output : a.file;
+  const GaibuResult r = run_transformation(jg, c, from_utf8(out_name), progress);
+  if (!r.saved) {
+    err << kProgram << ": cannot write " << in_quotes(out_name) << '\n';
+    return 1;
+  }
+  if (!a.quiet) err << r.points << " points written to " << out_name << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  try {
+    return run(argc, argv, out, err);
+  } catch (const UsageError& e) {
+    err << kProgram << ": " << e.message << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    err << kProgram << ": " << one_line(e.what()) << '\n';
+    return 1;
+  } catch (...) {
+    err << kProgram << ": unexpected failure\n";
+    return 1;
+  }
+}
+
+}  // namespace tx58
