@@ -1,0 +1,738 @@
+// End-to-end tests of tx58.exe: starts the real program in a scratch folder
+// holding an exchange file, drives its dialog as a person would (messages to
+// its controls; the real keyboard and mouse for Enter, Esc, Tab, Alt and the
+// close box), and checks JWC_TEMP.TXT and tx58.dat afterwards.
+//
+//   tx58-e2e.exe [--exe PATH] [--work FOLDER] [--shots FOLDER] [--only TEXT]
+//
+// One line per case, then "N passed, N failed"; exit code 1 on any failure.
+// Every wait has a deadline, and a program left running is ended.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/dialog_layout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tx58;
+using Lines = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr auto kExitTimeout = std::chrono::seconds(30);
+constexpr auto kStepTimeout = std::chrono::seconds(10);
+constexpr UINT kMessageTimeoutMs = 3000;
+
+struct CaseFailed {
+  std::string what;
+};
+
+void require(bool ok, const std::string& what) {
+  if (!ok) throw CaseFailed{what};
+}
+
+std::string utf8(std::wstring_view w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls until done() or the deadline; false on timeout.
+bool wait_for(const std::function<bool()>& done, Clock::duration limit) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    pause_ms(50);
+  }
+  return true;
+}
+
+// ---- files
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  require(in.good(), "cannot read " + p.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  require(out.good(), "cannot write " + p.string());
+}
+
+// Lines of a file written with CR LF, the UTF-8 mark dropped.
+Lines lines_of(std::string bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  Lines out;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      out.push_back(bytes.substr(start));
+      break;
+    }
+    out.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return out;
+}
+
+std::string show(const Lines& lines) {
+  std::string s = "{";
+  for (const auto& l : lines) s += "\"" + l + "\" ";
+  return s + "}";
+}
+
+void require_lines(const Lines& got, const Lines& want, const std::string& what) {
+  require(got == want, what + ": got " + show(got) + ", want " + show(want));
+}
+
+// ---- windows of the program under test
+
+std::wstring text_of(HWND h) {
+  wchar_t buf[1024] = {};
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                           kMessageTimeoutMs, &n))
+    return L"<no answer>";
+  return std::wstring(buf, n);
+}
+
+LRESULT send(HWND h, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
+  DWORD_PTR r = 0;
+  require(SendMessageTimeoutW(h, m, wp, lp, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &r) != 0,
+          "the dialog did not answer a message");
+  return static_cast<LRESULT>(r);
+}
+
+bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+struct FindData {
+  DWORD pid;
+  HWND owner;  // nullptr: the dialog itself; else windows owned by it
+  HWND found;
+};
+
+BOOL CALLBACK find_window(HWND h, LPARAM lp) {
+  auto* d = reinterpret_cast<FindData*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid != d->pid || !IsWindowVisible(h) || GetWindow(h, GW_OWNER) != d->owner) return TRUE;
+  wchar_t title[256] = {};
+  GetWindowTextW(h, title, 256);
+  if (title != wide(kTitle)) return TRUE;
+  d->found = h;
+  return FALSE;
+}
+
+// One start of tx58.exe from a folder; ended when the object goes.
+class App {
+ public:
+  explicit App(const fs::path& folder) {
+    const fs::path exe = folder / "tx58.exe";
+    std::wstring cmd = L"\"" + exe.wstring() + L"\"";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    // The current folder is another one: the program must find its files by its own path.
+    const fs::path elsewhere = folder.parent_path();
+    require(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           elsewhere.c_str(), &si, &pi_) != 0,
+            "cannot start " + exe.string());
+    FindData d{pi_.dwProcessId, nullptr, nullptr};
+    const bool shown = wait_for(
+        [&] {
+          EnumWindows(find_window, reinterpret_cast<LPARAM>(&d));
+          return d.found != nullptr || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0;
+        },
+        kStartTimeout);
+    require(shown && d.found, "the dialog did not appear");
+    dialog_ = d.found;
+    WaitForInputIdle(pi_.hProcess, 5000);
+    pause_ms(300);
+  }
+  ~App() {
+    if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
+      TerminateProcess(pi_.hProcess, 99);
+      WaitForSingleObject(pi_.hProcess, 5000);
+    }
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  HWND dialog() const { return dialog_; }
+  HWND item(ControlId id) const { return GetDlgItem(dialog_, id); }
+  DWORD thread() const { return pi_.dwThreadId; }
+  bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+  // The program's exit code once it ended; fails when it keeps running.
+  DWORD wait_exit() const {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(kExitTimeout).count();
+    require(WaitForSingleObject(pi_.hProcess, static_cast<DWORD>(ms)) == WAIT_OBJECT_0,
+            "the program did not end");
+    DWORD code = 1;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+  }
+  void require_clean_exit() const {
+    const DWORD code = wait_exit();
+    require(code == 0, "exit code " + std::to_string(code));
+  }
+
+  HWND focus() const {
+    GUITHREADINFO g{};
+    g.cbSize = sizeof g;
+    return GetGUIThreadInfo(pi_.dwThreadId, &g) ? g.hwndFocus : nullptr;
+  }
+  // The message box the dialog owns, or nullptr.
+  HWND message_box() const {
+    FindData d{pi_.dwProcessId, dialog_, nullptr};
+    EnumWindows(find_window, reinterpret_cast<LPARAM>(&d));
+    return d.found;
+  }
+
+  // Presses a button the way a click does, without waiting for what follows.
+  void press(ControlId id) const { PostMessageW(item(id), BM_CLICK, 0, 0); }
+  void click(ControlId id) const { send(item(id), BM_CLICK); }
+  bool checked(ControlId id) const { return send(item(id), BM_GETCHECK) == BST_CHECKED; }
+  int selection(ControlId id) const { return static_cast<int>(send(item(id), CB_GETCURSEL)); }
+  void set_text(ControlId id, std::u16string_view text) const {
+    const std::wstring w = wide(text);
+    send(item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()));
+    send(dialog_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(item(id)));
+  }
+  void move_to(int left, int top) const {
+    require(SetWindowPos(dialog_, nullptr, left, top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0,
+            "cannot move the dialog");
+    require(wait_for(
+                [&] {
+                  return window_origin() == POINT{left, top};
+                },
+                kStepTimeout),
+            "the dialog did not move");
+  }
+  POINT window_origin() const {
+    RECT r{};
+    GetWindowRect(dialog_, &r);
+    return POINT{r.left, r.top};
+  }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  HWND dialog_ = nullptr;
+};
+
+// ---- the real keyboard and mouse
+
+void bring_to_front(const App& app) {
+  const bool front = wait_for(
+      [&] {
+        if (GetForegroundWindow() == app.dialog()) return true;
+        SetForegroundWindow(app.dialog());
+        return false;
+      },
+      kStepTimeout);
+  require(front, "the dialog did not come to the foreground");
+}
+
+INPUT key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return in;
+}
+
+// Holds the modifiers, taps vk, releases them in reverse order.
+void press_keys(const App& app, std::vector<WORD> modifiers, WORD vk) {
+  bring_to_front(app);
+  std::vector<INPUT> in;
+  for (WORD m : modifiers) in.push_back(key(m, false));
+  in.push_back(key(vk, false));
+  in.push_back(key(vk, true));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) in.push_back(key(*it, true));
+  require(SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size(),
+          "SendInput refused the keys");
+  pause_ms(150);
+}
+
+// A left click in the middle of the title bar's close box, found by asking
+// the window what lies under each point of its top right corner.
+void click_close_box(const App& app) {
+  bring_to_front(app);
+  RECT r{};
+  GetWindowRect(app.dialog(), &r);
+  RECT box{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.top + 40; y += 2)
+    for (int x = r.right - 1; x > r.right - 100; x -= 2)
+      if (send(app.dialog(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        box.left = std::min<LONG>(box.left, x);
+        box.right = std::max<LONG>(box.right, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.bottom = std::max<LONG>(box.bottom, y);
+      }
+  require(box.left <= box.right, "no close box on the title bar");
+  // Move, press and release as one input, the place in absolute units (0..65535).
+  const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in[3] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = (x * 65535 + (w - 1) / 2) / (w - 1);
+    i.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
+    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  }
+  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  require(SendInput(3, in, sizeof(INPUT)) == 3, "SendInput refused the click");
+}
+
+// ---- screenshots
+
+// Saves the window's screen pixels, frame included, as a 24-bit BMP.
+void save_screenshot(HWND w, const fs::path& file) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  BITMAPINFOHEADER bi{};
+  bi.biSize = sizeof bi;
+  bi.biWidth = width;
+  bi.biHeight = height;  // bottom-up, as BMP files store rows
+  bi.biPlanes = 1;
+  bi.biBitCount = 24;
+  bi.biCompression = BI_RGB;
+  const int stride = (width * 3 + 3) & ~3;
+  std::string pixels(static_cast<std::size_t>(stride) * height, '\0');
+  GetDIBits(mem, bmp, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;  // "BM"
+  fh.bfOffBits = sizeof fh + sizeof bi;
+  fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
+  std::string out(reinterpret_cast<const char*>(&fh), sizeof fh);
+  out.append(reinterpret_cast<const char*>(&bi), sizeof bi);
+  out += pixels;
+  write_bytes(file, out);
+}
+
+COLORREF screen_pixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// ---- the cases
+
+struct Options {
+  fs::path exe, work, shots;
+  std::string only;  // run the cases whose name holds this text
+};
+Options g_options;
+
+const std::string kInput = "lg2\r\nly3\r\nlc5\r\n0 0 10 0\r\n10 0 10 5\r\n";
+const std::u16string kInputSummary =
+    u"線分：2　円弧：0　線形S：0　多角S：0　円S：0　円周S：0　円環S：0";
+const Lines kPoints = {"lg2", "ly3", "lc5", "pn5", "lt1", "pt 0 0", "pt 10 0", "pt 10 5"};
+// Settings a user saved earlier; ANSI with LF, so any rewrite would show.
+const std::string kOldDat = "120\n80\n1\n1\n1\n1\n1\n1\n1\n0\n0\n1\n0\n";
+
+// A fresh folder holding tx58.exe and, when given, the two files.
+fs::path make_folder(const std::string& name, const std::string* input, const std::string* dat) {
+  const fs::path dir = g_options.work / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  require(fs::copy_file(g_options.exe, dir / "tx58.exe", fs::copy_options::overwrite_existing, ec),
+          "cannot copy tx58.exe");
+  if (input) write_bytes(dir / "JWC_TEMP.TXT", *input);
+  if (dat) write_bytes(dir / "tx58.dat", *dat);
+  return dir;
+}
+
+Lines dat_lines(int x, int y, const std::string& checks, int stp, int tm1, const std::string& tm2,
+                int col) {
+  Lines l = {std::to_string(x), std::to_string(y)};
+  for (char c : checks) l.push_back(std::string(1, c));
+  l.push_back(std::to_string(stp));
+  l.push_back(std::to_string(tm1));
+  l.push_back(tm2);
+  l.push_back(std::to_string(col));
+  return l;
+}
+
+void require_dat(const fs::path& dir, const Lines& want) {
+  const std::string bytes = read_bytes(dir / "tx58.dat");
+  require(bytes.starts_with("\xEF\xBB\xBF"), "tx58.dat lacks the UTF-8 mark");
+  require(bytes.ends_with("\r\n"), "tx58.dat does not end with CR LF");
+  require_lines(lines_of(bytes), want, "tx58.dat");
+}
+
+void require_unchanged(const fs::path& dir, const std::string& input, const std::string& dat) {
+  require(read_bytes(dir / "JWC_TEMP.TXT") == input, "JWC_TEMP.TXT changed");
+  require(read_bytes(dir / "tx58.dat") == dat, "tx58.dat changed");
+  require(!fs::exists(dir / "tx58.dat.tmp"), "a temporary file was left");
+}
+
+void case_layout_and_ok_with_defaults() {
+  const fs::path dir = make_folder("ok_defaults", &kInput, nullptr);
+  App app(dir);
+  bring_to_front(app);
+  // Under Wine's emulated desktop the first window's title bar is drawn
+  // inactive although the dialog is the active window (the keyboard cases rely
+  // on that): have it drawn as Windows draws the active window.
+  send(app.dialog(), WM_NCACTIVATE, TRUE, 0);
+  pause_ms(500);  // let the paint settle before the picture
+  if (!g_options.shots.empty()) save_screenshot(app.dialog(), g_options.shots / "dialog.bmp");
+
+  RECT client{};
+  GetClientRect(app.dialog(), &client);
+  require(client.right == kClientWidth && client.bottom == kClientHeight,
+          "client area " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+  require(app.window_origin() == POINT{50, 50}, "first start not at (50, 50)");
+  LONG style = GetWindowLongW(app.dialog(), GWL_STYLE);
+  require((style & WS_THICKFRAME) == 0 && (style & WS_MAXIMIZEBOX) == 0 &&
+              (style & WS_MINIMIZEBOX) != 0 && (style & WS_SYSMENU) != 0,
+          "frame: resizable, maximisable or without minimise box");
+
+  for (const ControlEntry& c : kControls) {
+    if (c.kind == ControlKind::Panel) continue;
+    HWND h = app.item(c.id);
+    require(h != nullptr, "control " + std::to_string(c.id) + " missing");
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, app.dialog(), reinterpret_cast<POINT*>(&r), 2);
+    const PixelRect want = *client_rect(c.id);
+    std::ostringstream where;
+    where << "control " << c.id << " at (" << r.left << ", " << r.top << ") " << r.right - r.left
+          << " x " << r.bottom - r.top << ", want (" << want.left << ", " << want.top << ") "
+          << want.width << " x " << want.height;
+    require(r.left == want.left && r.top == want.top && r.right - r.left == want.width &&
+                r.bottom - r.top == want.height,
+            where.str());
+    if (c.kind != ControlKind::DropDownList && c.kind != ControlKind::Memo &&
+        c.kind != ControlKind::Edit && c.kind != ControlKind::StatusLabel)
+      require(text_of(h) == wide(c.caption), "caption of control " + std::to_string(c.id));
+  }
+  std::u16string note;
+  for (std::size_t i = 0; i < kMemoLines.size(); ++i)
+    note += (i ? u"\r\n" : u"") + std::u16string(kMemoLines[i]);
+  require(text_of(app.item(kMemo1)) == wide(note), "the note differs");
+
+  for (int i = 0; i < 7; ++i)
+    require(app.checked(static_cast<ControlId>(kCheckBox1 + i)), "a kind is not chosen");
+  require(app.checked(kRadioButton1) && !app.checked(kRadioButton2), "not 点");
+  require(app.selection(kComboBox1) == 0, "marker kind not ＊");
+  require(send(app.item(kComboBox1), CB_GETCOUNT) == 7, "marker list size");
+  require(text_of(app.item(kEdit1)) == L"1", "scale not 1");
+  require(send(app.item(kComboBox2), CB_GETCOUNT) == 266, "colour list size");
+  require(app.selection(kComboBox2) == 0, "colour not 現在線色");
+  require(text_of(app.item(kLabelM)) == wide(kInputSummary),
+          "status line: " + utf8(text_of(app.item(kLabelM))));
+  require(app.focus() == app.item(kCheckBox1), "focus not on 線分 at start");
+
+  // The colours, read back from the screen: form, note.
+  POINT form{460, 220}, memo{300, 150};
+  ClientToScreen(app.dialog(), &form);
+  ClientToScreen(app.dialog(), &memo);
+  require(screen_pixel(form.x, form.y) == RGB(192, 220, 192), "form colour");
+  bool memo_colour = false;
+  for (int dx = 0; dx < 120 && !memo_colour; dx += 3)
+    memo_colour = screen_pixel(memo.x + dx, memo.y) == RGB(187, 235, 244);
+  require(memo_colour, "note colour");
+
+  app.press(kButton1);
+  app.require_clean_exit();
+  require_lines(lines_of(read_bytes(dir / "JWC_TEMP.TXT")), kPoints, "JWC_TEMP.TXT");
+  require_dat(dir, dat_lines(50, 50, "1111111", 0, 0, "1", 0));
+}
+
+void case_cancel_button() {
+  const fs::path dir = make_folder("cancel_button", &kInput, &kOldDat);
+  App app(dir);
+  require(app.window_origin() == POINT{120, 80}, "not at the stored place");
+  app.move_to(300, 200);  // moved, then cancelled: nothing is stored
+  app.press(kButton2);
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+void case_escape_key() {
+  const fs::path dir = make_folder("escape_key", &kInput, &kOldDat);
+  App app(dir);
+  app.click(kCheckBox3);  // a change that must not be stored
+  press_keys(app, {}, VK_ESCAPE);
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+void case_close_box() {
+  const fs::path dir = make_folder("close_box", &kInput, &kOldDat);
+  App app(dir);
+  app.move_to(200, 150);
+  pause_ms(300);
+  // A click the emulated input loses is clicked again, as a person would.
+  for (int tries = 0; tries < 3 && app.running(); ++tries) {
+    if (tries) std::printf("  note: clicking the close box again\n");
+    try {
+      click_close_box(app);
+    } catch (const CaseFailed&) {
+      if (app.running()) throw;  // else the first click was merely slow
+    }
+    wait_for([&] { return !app.running(); }, std::chrono::seconds(5));
+  }
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+void case_enter_key_is_ok() {
+  const fs::path dir = make_folder("enter_key", &kInput, nullptr);
+  App app(dir);
+  require(app.focus() == app.item(kCheckBox1), "focus not on 線分");
+  press_keys(app, {}, VK_RETURN);
+  app.require_clean_exit();
+  require_lines(lines_of(read_bytes(dir / "JWC_TEMP.TXT")), kPoints, "JWC_TEMP.TXT");
+  require(fs::exists(dir / "tx58.dat"), "settings not stored");
+}
+
+void case_keyboard_order_and_enter_on_cancel() {
+  const fs::path dir = make_folder("enter_on_cancel", &kInput, &kOldDat);
+  App app(dir);
+  // Tab walks the controls in order and skips the note.
+  const ControlId order[] = {kCheckBox2, kCheckBox3,    kCheckBox4, kCheckBox5, kCheckBox6,
+                             kCheckBox7, kRadioButton1, kComboBox1, kEdit1,     kComboBox2,
+                             kButton1,   kButton2,      kCheckBox1};
+  for (ControlId id : order) {
+    press_keys(app, {}, VK_TAB);
+    require(wait_for([&] { return app.focus() == app.item(id); }, kStepTimeout),
+            "Tab did not reach control " + std::to_string(id));
+  }
+  // Shift+Tab from the first check box wraps round to Cancel; Enter there cancels.
+  press_keys(app, {VK_SHIFT}, VK_TAB);
+  require(wait_for([&] { return app.focus() == app.item(kButton2); }, kStepTimeout),
+          "Shift+Tab did not reach キャンセル");
+  press_keys(app, {}, VK_RETURN);
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+void case_mnemonics() {
+  // Alt+S goes into the drawing types at the chosen one, without changing it;
+  // Alt+E goes back to the kinds; Alt+N cancels.
+  const fs::path dir = make_folder("mnemonics", &kInput, &kOldDat);
+  App app(dir);
+  app.click(kRadioButton2);
+  press_keys(app, {VK_MENU}, 'E');
+  require(wait_for([&] { return app.focus() == app.item(kCheckBox1); }, kStepTimeout),
+          "Alt+E did not reach 線分");
+  press_keys(app, {VK_MENU}, 'S');
+  require(wait_for([&] { return app.focus() == app.item(kRadioButton2); }, kStepTimeout),
+          "Alt+S did not reach the chosen 点マーカー");
+  require(app.checked(kRadioButton2) && !app.checked(kRadioButton1),
+          "Alt+S changed the drawing type");
+  press_keys(app, {VK_MENU}, 'E');
+  require(wait_for([&] { return app.focus() == app.item(kCheckBox1); }, kStepTimeout),
+          "Alt+E did not reach 線分");
+  press_keys(app, {VK_MENU}, 'N');
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+void case_no_kind_keeps_the_dialog() {
+  const fs::path dir = make_folder("no_kind", &kInput, &kOldDat);
+  App app(dir);
+  for (int i = 0; i < 7; ++i) app.click(static_cast<ControlId>(kCheckBox1 + i));
+  for (int i = 0; i < 7; ++i)
+    require(!app.checked(static_cast<ControlId>(kCheckBox1 + i)), "a kind is still chosen");
+  app.press(kButton1);
+  HWND box = nullptr;
+  require(wait_for([&] { return (box = app.message_box()) != nullptr; }, kStepTimeout),
+          "no message box");
+  pause_ms(500);
+  bool text_found = false;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (text_of(c) == wide(kNoKindMessage)) text_found = true;
+  require(text_found, "the message box does not say 対象図形を指示して下さい。");
+  if (!g_options.shots.empty()) save_screenshot(box, g_options.shots / "message.bmp");
+  // Its OK button, pressed with the real Enter key.
+  SetForegroundWindow(box);
+  require(wait_for([&] { return GetForegroundWindow() == box; }, kStepTimeout),
+          "the message box is not in front");
+  INPUT in[2] = {key(VK_RETURN, false), key(VK_RETURN, true)};
+  SendInput(2, in, sizeof(INPUT));
+  require(wait_for([&] { return !IsWindow(box); }, kStepTimeout), "the message box stayed");
+  pause_ms(500);  // activation returns to the dialog
+  require(app.running() && IsWindowVisible(app.dialog()), "the dialog closed");
+  require(wait_for([&] { return app.focus() == app.item(kCheckBox1); }, kStepTimeout),
+          "focus not back on 線分");
+  app.press(kButton2);
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+void case_scale_zero_becomes_one() {
+  const fs::path dir = make_folder("scale_zero", &kInput, nullptr);
+  App app(dir);
+  app.click(kRadioButton2);
+  require(app.checked(kRadioButton2) && !app.checked(kRadioButton1), "点マーカー not selected");
+  app.set_text(kEdit1, u"0");
+  app.press(kButton1);
+  app.require_clean_exit();
+  require_dat(dir, dat_lines(50, 50, "1111111", 1, 0, "1", 0));
+  require_lines(
+      lines_of(read_bytes(dir / "JWC_TEMP.TXT")),
+      {"lg2", "ly3", "lc5", "pn5", "lt1", "pt 0 0 1 0 -1", "pt 10 0 1 0 -1", "pt 10 5 1 0 -1"},
+      "JWC_TEMP.TXT");
+}
+
+void case_colour_300_shows_no_selection() {
+  const std::string dat = "60\n70\n1\n1\n1\n1\n1\n1\n1\n2\n0\n1\n300\n";
+  const fs::path dir = make_folder("colour_300", &kInput, &dat);
+  App app(dir);
+  require(app.selection(kComboBox2) == -1, "the colour list has a selection");
+  require(app.checked(kRadioButton1), "stp 2 does not show 点");
+  app.press(kButton1);
+  app.require_clean_exit();
+  require_dat(dir, dat_lines(60, 70, "1111111", 0, 0, "1", -1));
+}
+
+void case_reopens_where_ok_left_it() {
+  const fs::path dir = make_folder("reopen", &kInput, nullptr);
+  {
+    App app(dir);
+    app.move_to(200, 120);
+    app.press(kButton1);
+    app.require_clean_exit();
+  }
+  require_dat(dir, dat_lines(200, 120, "1111111", 0, 0, "1", 0));
+  write_bytes(dir / "JWC_TEMP.TXT", kInput);
+  {
+    App app(dir);
+    require(app.window_origin() == POINT{200, 120}, "did not reopen at (200, 120)");
+    app.move_to(320, 240);
+    app.press(kButton2);  // a cancelled move is forgotten
+    app.require_clean_exit();
+  }
+  {
+    App app(dir);
+    require(app.window_origin() == POINT{200, 120}, "a cancelled move was stored");
+    app.press(kButton2);
+    app.require_clean_exit();
+  }
+}
+
+void case_missing_exchange_file() {
+  const fs::path dir = make_folder("missing_input", nullptr, nullptr);
+  App app(dir);
+  require(text_of(app.item(kLabelM)) ==
+              L"線分：0　円弧：0　線形S：0　多角S：0　円S：0　円周S：0　円環S：0",
+          "status line: " + utf8(text_of(app.item(kLabelM))));
+  app.press(kButton1);
+  app.require_clean_exit();
+  require_lines(lines_of(read_bytes(dir / "JWC_TEMP.TXT")), {"lg0", "ly0", "lc1", "pn1", "lt1"},
+                "JWC_TEMP.TXT");
+}
+
+struct Case {
+  const char* name;
+  void (*run)();
+};
+
+const Case kCases[] = {
+    {"LayoutAndOkWithDefaults", case_layout_and_ok_with_defaults},
+    {"CancelButton", case_cancel_button},
+    {"EscapeKey", case_escape_key},
+    {"CloseBox", case_close_box},
+    {"EnterKeyIsOk", case_enter_key_is_ok},
+    {"KeyboardOrderAndEnterOnCancel", case_keyboard_order_and_enter_on_cancel},
+    {"Mnemonics", case_mnemonics},
+    {"NoKindKeepsTheDialog", case_no_kind_keeps_the_dialog},
+    {"ScaleZeroBecomesOne", case_scale_zero_becomes_one},
+    {"Colour300ShowsNoSelection", case_colour_300_shows_no_selection},
+    {"ReopensWhereOkLeftIt", case_reopens_where_ok_left_it},
+    {"MissingExchangeFile", case_missing_exchange_file},
+};
+
+fs::path own_folder() {
+  wchar_t buf[MAX_PATH * 4] = {};
+  GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
+  return fs::path(buf).parent_path();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  g_options.exe = own_folder() / "tx58.exe";
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  g_options.work = fs::path(temp) / ("tx58-e2e-" + std::to_string(GetCurrentProcessId()));
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::wstring a = argv[i];
+    if (a == L"--exe") g_options.exe = argv[i + 1];
+    if (a == L"--work") g_options.work = argv[i + 1];
+    if (a == L"--shots") g_options.shots = argv[i + 1];
+    if (a == L"--only") g_options.only = utf8(argv[i + 1]);
+  }
+  std::error_code ec;
+  fs::create_directories(g_options.work, ec);
+  if (!g_options.shots.empty()) fs::create_directories(g_options.shots, ec);
+
+  int passed = 0, failed = 0;
+  for (const Case& c : kCases) {
+    if (std::string(c.name).find(g_options.only) == std::string::npos) continue;
+    std::printf("[ RUN      ] e2e.%s\n", c.name);
+    std::fflush(stdout);
+    std::string why;
+    try {
+      c.run();
+    } catch (const CaseFailed& f) {
+      why = f.what;
+    } catch (const std::exception& e) {
+      why = std::string("exception: ") + e.what();
+    }
+    if (why.empty()) {
+      ++passed;
+      std::printf("[       OK ] e2e.%s\n", c.name);
+    } else {
+      ++failed;
+      std::printf("[  FAILED  ] e2e.%s: %s\n", c.name, why.c_str());
+    }
+    std::fflush(stdout);
+  }
+  fs::remove_all(g_options.work, ec);
+  std::printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
