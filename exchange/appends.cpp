@@ -59,24 +59,6 @@ T& add_record(TJGdata& d, EntKind kind, std::vector<T>& a, int& count) {
   return r;
 }
 
-// Kind, "cc" code, size and text colour of a text from the current state.
-void fill_text_size(const TJGdata& d, TJwwEntText& t) {
-  t.cc = d.w_Mbs;
-  t.cn = d.w_Mjs;
-  if (t.cn >= 1 && t.cn <= 10) {
-    const TMojisyu& m = d.Mojisyu[static_cast<std::size_t>(t.cn)];
-    t.mw = m.MjsW;
-    t.mh = m.MjsH;
-    t.md = m.MjsD;
-    t.att.Col = m.MjsC;
-  } else {
-    t.mw = d.w_MjsW;
-    t.mh = d.w_MjsH;
-    t.md = d.w_MjsD;
-    t.att.Col = d.w_MjsC;
-  }
-}
-
 bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 // Each adder returns the new record's attribute, or nullptr when it refused.
@@ -143,7 +125,7 @@ TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, doubl
   if (blank(st)) return nullptr;
   auto& r = add_record(d, kKindText, d.EntText, d.EntTextN);
   r.no = no;
-  fill_text_size(d, r);
+  d.fill_text_size(r);
   r.x1 = x1;
   r.y1 = y1;
   r.x2 = x2;
@@ -172,7 +154,7 @@ TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, 
   r.lin.y2 = ly2;
   d.SetEntAttr(r.txt.att);
   r.txt.no = 2;  // a dimension text is always written as "cs"
-  fill_text_size(d, r.txt);
+  d.fill_text_size(r.txt);
   r.txt.x1 = tx1;
   r.txt.y1 = ty1;
   r.txt.x2 = tx2;

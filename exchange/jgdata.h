@@ -40,6 +40,8 @@ class TJGdata {
   void SetEntNo(int a_yn, int a_no);
   void SetEntAttr(TJwwEntAttr& at) const;
   static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
+  // Gives a text the current "cc" code, size number, size and size colour.
+  void fill_text_size(TJwwEntText& t) const;
 
   // ---- reader (reader.cpp)
   // Reads fn and applies every line; false when the file is missing or unreadable.

@@ -30,20 +30,7 @@ void after_entity(TJGdata& d) {
 // Text kind, size, colour, position, font and string; att is already filled.
 void fill_text(const Fields& f, const TJGdata& d, TJwwEntText& t, int no) {
   t.no = no;
-  t.cc = d.w_Mbs;
-  t.cn = d.w_Mjs;
-  if (t.cn >= 1 && t.cn <= 10) {
-    const TMojisyu& m = d.Mojisyu[static_cast<std::size_t>(t.cn)];
-    t.mw = m.MjsW;
-    t.mh = m.MjsH;
-    t.md = m.MjsD;
-    t.att.Col = m.MjsC;
-  } else {
-    t.mw = d.w_MjsW;
-    t.mh = d.w_MjsH;
-    t.md = d.w_MjsD;
-    t.att.Col = d.w_MjsC;
-  }
+  d.fill_text_size(t);
   t.x1 = f.F(1);
   t.y1 = f.F(2);
   t.x2 = f.F(3);
