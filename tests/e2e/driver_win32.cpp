@@ -6,6 +6,12 @@
 //   tx58-e2e.exe [--exe PATH] [--work FOLDER] [--shots FOLDER] [--only TEXT]
 //
 // One line per case, then "N passed, N failed"; exit code 1 on any failure.
+//
+//   tx58-e2e.exe --host FOLDER [--shots FOLDER]
+//
+// plays the user once in the host's exchange instead (scripts/run): starts
+// FOLDER\tx58.exe from FOLDER, saves the dialog as run.bmp, presses OK with
+// the Enter key and waits for the program's end; exit code 0, else 1 and why.
 // Every wait has a deadline, and a program left running is ended.
 #include <windows.h>
 
@@ -150,15 +156,16 @@ BOOL CALLBACK find_window(HWND h, LPARAM lp) {
 // One start of tx58.exe from a folder; ended when the object goes.
 class App {
  public:
-  explicit App(const fs::path& folder) {
+  // By default the current folder is another one: the program must find its
+  // files by its own path. The host starts it in its own folder.
+  explicit App(const fs::path& folder, const fs::path& start_in = {}) {
     const fs::path exe = folder / "tx58.exe";
     std::wstring cmd = L"\"" + exe.wstring() + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    // The current folder is another one: the program must find its files by its own path.
-    const fs::path elsewhere = folder.parent_path();
+    const fs::path current = start_in.empty() ? folder.parent_path() : start_in;
     require(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           elsewhere.c_str(), &si, &pi_) != 0,
+                           current.c_str(), &si, &pi_) != 0,
             "cannot start " + exe.string());
     FindData d{pi_.dwProcessId, nullptr, nullptr};
     const bool shown = wait_for(
@@ -686,6 +693,48 @@ const Case kCases[] = {
     {"MissingExchangeFile", case_missing_exchange_file},
 };
 
+// ---- the host's exchange
+
+// What a user does once the host started tx58.exe: waits for the dialog, keeps
+// a picture of it and accepts it with Enter. The files are the caller's to check.
+int run_as_host(const fs::path& folder) {
+  try {
+    App app(folder, folder);
+    bring_to_front(app);
+    send(app.dialog(), WM_NCACTIVATE, TRUE, 0);  // drawn active, as in the tests' picture
+    pause_ms(500);
+    if (!g_options.shots.empty()) save_screenshot(app.dialog(), g_options.shots / "run.bmp");
+    // Enter is OK unless the focus is on Cancel; a fresh start has it on the first kind.
+    require(wait_for(
+                [&] {
+                  const HWND f = app.focus();
+                  return f != nullptr && f != app.item(kButton2);
+                },
+                kStepTimeout),
+            "the focus is not in the dialog, or on キャンセル");
+    // An Enter the emulated input loses is pressed again, as a person would.
+    for (int tries = 0; tries < 3 && app.running() && !app.message_box(); ++tries) {
+      if (tries) std::printf("host: pressing Enter again\n");
+      try {
+        press_keys(app, {}, VK_RETURN);
+      } catch (const CaseFailed&) {
+        if (app.running()) throw;  // else the first Enter was merely slow
+      }
+      wait_for([&] { return !app.running(); }, kStepTimeout);
+    }
+    require(!app.message_box(), "the dialog answered OK with a message");
+    app.require_clean_exit();
+  } catch (const CaseFailed& f) {
+    std::printf("host: %s\n", f.what.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::printf("host: exception: %s\n", e.what());
+    return 1;
+  }
+  std::printf("host: OK pressed with Enter; tx58.exe ended with exit code 0\n");
+  return 0;
+}
+
 fs::path own_folder() {
   wchar_t buf[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
@@ -699,16 +748,23 @@ int wmain(int argc, wchar_t** argv) {
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, temp);
   g_options.work = fs::path(temp) / ("tx58-e2e-" + std::to_string(GetCurrentProcessId()));
+  fs::path host;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::wstring a = argv[i];
+    if (a == L"--host") host = argv[i + 1];
     if (a == L"--exe") g_options.exe = argv[i + 1];
     if (a == L"--work") g_options.work = argv[i + 1];
     if (a == L"--shots") g_options.shots = argv[i + 1];
     if (a == L"--only") g_options.only = utf8(argv[i + 1]);
   }
   std::error_code ec;
-  fs::create_directories(g_options.work, ec);
   if (!g_options.shots.empty()) fs::create_directories(g_options.shots, ec);
+  if (!host.empty()) {
+    const int rc = run_as_host(host);
+    std::fflush(stdout);
+    return rc;
+  }
+  fs::create_directories(g_options.work, ec);
 
   int passed = 0, failed = 0;
   for (const Case& c : kCases) {
