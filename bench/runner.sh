@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # End-to-end benchmark of the runner: generated plans of 10^4, 10^5 and 10^6
-# entities, read, extracted and written by build/native/tx58-run.
+# entities, read, extracted and written by tx58-run of the build folder
+# $BENCH_BUILD (relative to the project or absolute; default build/native).
 # Prints wall time (best of 3), MB/s of input and peak memory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin="$root/build/native"
+bin=${BENCH_BUILD:-build/native}
+[[ $bin = /* ]] || bin="$root/$bin"
 [ -x /usr/bin/time ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -q time >/dev/null
 cmake --build "$bin" --target tx58-run bench-make_drawing >/dev/null
 work=$(mktemp -d)

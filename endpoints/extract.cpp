@@ -35,6 +35,7 @@ class Run {
     // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
     const long long cod = -(static_cast<long long>(c.tm1) + 1);
     cod_ = static_cast<int>(std::clamp<long long>(cod, INT_MIN, INT_MAX));
+    points_.Reserve(Candidates());
   }
 
   void Show(std::u16string_view text) const {
@@ -146,6 +147,20 @@ class Run {
     }
   }
 
+  // At most this many end points are offered: room for all of them up front
+  // means the list is never copied to grow (a copy would briefly hold it twice).
+  std::size_t Candidates() const {
+    std::size_t n = 0;
+    if (c_.ch1) n += 2 * records(jg_.EntLine, jg_.EntLineN);
+    if (c_.ch2) n += 2 * records(jg_.EntArc, jg_.EntArcN);
+    if (c_.ch3) n += 2 * records(jg_.EntSld2, jg_.EntSld2N);
+    if (c_.ch4) n += 3 * records(jg_.EntSld3, jg_.EntSld3N) + 4 * records(jg_.EntSld4, jg_.EntSld4N);
+    if (c_.ch5) n += 3 * records(jg_.EntSldC, jg_.EntSldCN);
+    if (c_.ch6) n += 2 * records(jg_.EntSldE, jg_.EntSldEN);
+    if (c_.ch7) n += 4 * (records(jg_.EntSldO, jg_.EntSldON) + records(jg_.EntSldG, jg_.EntSldGN));
+    return n;
+  }
+
   int Finish() {
     const int n = points_.pnn;
     points_.Clear();
@@ -183,14 +198,28 @@ class Run {
 bool TEndPoints::AddPnt(double x, double y) {
   // The host cannot place a point at NaN or infinity.
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  if (index_.Contains(x, y)) return false;
+  if (index_.size() != pnn) Reindex();
+  if (index_.Contains(x, y, pnt.data())) return false;
   ++pnn;
   if (pnn % 100 == 1) pnt.resize(static_cast<std::size_t>(pnn) + 99);
   auto& p = pnt[static_cast<std::size_t>(pnn) - 1];
   p.x = x;
   p.y = y;
-  index_.Insert(x, y);
+  index_.Add(pnt.data());  // the index reads the points from the list
   return true;
+}
+
+void TEndPoints::Reserve(std::size_t n) {
+  // Whole blocks of 100, as the list grows by them.
+  if (n > 0 && n < pnt.max_size() - 100) pnt.reserve((n + 99) / 100 * 100);
+}
+
+void TEndPoints::Reindex() {
+  // pnt and pnn are public: after a change behind the index's back, index
+  // the list as it stands, never reading past it.
+  pnn = std::clamp(pnn, 0, static_cast<int>(std::min<std::size_t>(pnt.size(), INT_MAX)));
+  index_.Clear();
+  while (index_.size() < pnn) index_.Add(pnt.data());
 }
 
 void TEndPoints::Clear() {

@@ -50,36 +50,42 @@ inline constexpr std::u16string_view kStageSave = u"ファイル生成中です"
 // long double, in expected constant time per query. Gives exactly the answers
 // of comparing with every earlier point: a NaN or infinite coordinate never
 // matches (inf - inf is NaN), and coordinates of any magnitude are kept apart
-// without overflow.
+// without overflow. The points themselves are either kept by the index
+// (Insert) or held by the caller in one array (Add), never both.
 class PointIndex {
  public:
   // True when an inserted point lies within the tolerance of (x, y).
-  bool Contains(double x, double y) const;
+  bool Contains(double x, double y) const { return Contains(x, y, own_.data()); }
   // Adds (x, y) for later queries; a point that can never match is not kept.
   void Insert(double x, double y);
+
+  // The same over the caller's points: pts[0 .. size() - 1] are the points
+  // added so far, and Add takes pts[size()], which must be finite.
+  bool Contains(double x, double y, const T1pField* pts) const;
+  void Add(const T1pField* pts);
+
   void Clear();
   // Number of points kept.
-  int size() const { return static_cast<int>(xs_.size()); }
+  int size() const { return static_cast<int>(used_); }
 
   // Both coordinates of p and q differ by at most 1e-10 (long double, NaN never).
   static bool Near(double px, double py, double qx, double qy);
 
  private:
-  // A slot of the open-addressing table: one cell's key and the last point
-  // inserted into that cell (head < 0: empty slot).
-  struct Slot {
-    std::uint64_t kx = 0, ky = 0;
-    std::int32_t head = -1;
-    std::uint8_t exact = 0;  // bit 0: kx holds a value, bit 1: ky holds a value
-  };
-  std::size_t SlotOf(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const;
-  bool CellContains(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact, double x,
-                    double y) const;
+  // Open addressing, one slot per point, linear probing from the slot its
+  // cell hashes to; the table grows by half when 7/8 full. tags_[i] is 0 for an empty slot, else a few bits of the
+  // cell's hash, so that most slots of other cells are passed over without
+  // looking at their points; ids_[i] is the point's position in the array.
+  std::uint64_t HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const;
+  std::size_t Home(std::uint64_t h) const;
+  bool CellContains(std::uint64_t h, double x, double y, const T1pField* pts) const;
+  void Place(std::uint64_t h, std::int32_t id);
+  void Grow(const T1pField* pts);
 
-  std::vector<Slot> slots_;  // size a power of two, at most half used
+  std::vector<std::uint8_t> tags_;  // at most 7/8 used
+  std::vector<std::int32_t> ids_;
   std::size_t used_ = 0;
-  std::vector<int> next_;  // earlier point in the same cell, -1 at the end
-  std::vector<double> xs_, ys_;
+  std::vector<T1pField> own_;  // the points of Insert
 };
 
 // The end points of one run, in the order found (pnt/pnn: the list grows in
@@ -94,9 +100,12 @@ class TEndPoints {
   bool AddPnt(double x, double y);
   // Empties the list and releases its storage.
   void Clear();
+  // Makes room for n points without changing the list.
+  void Reserve(std::size_t n);
 
  private:
-  PointIndex index_;
+  void Reindex();
+  PointIndex index_;  // over pnt[0 .. pnn - 1]
 };
 
 // True when an arc from sa to ea (degrees) is a full circle or has no length.

@@ -34,22 +34,34 @@ CoordCells cells_of(double v) {
     c.own = std::bit_cast<std::uint64_t>(v);
     return c;
   }
-  // Shifted by half a cell, so that round coordinates (integers, halves, ...)
-  // sit mid-cell and need one cell only. Long double keeps the rounding
-  // (only for tiny v) far inside the band's margin over 0.108.
-  const long double scaled = static_cast<long double>(v) * kCellsPerUnit + 0.5L;
-  const long double cell = std::floor(scaled);
-  const long double frac = scaled - cell;
-  c.own = static_cast<std::uint64_t>(static_cast<std::int64_t>(cell));
-  if (frac < kBorderBand) {
-    c.has_other = true;
+  // Cells are shifted by half a cell, so that round coordinates (integers,
+  // halves, ...) sit mid-cell and need one cell only: own = floor(s + 0.5).
+  // s and floor(s) are exact; so is their difference r in [0, 1] except for
+  // tiny negative s, where its rounding is far inside the band's margin.
+  const double s = v * kCellsPerUnit;
+  const double f = std::floor(s);
+  const double r = s - f;
+  const auto fi = static_cast<std::int64_t>(f);
+  if (r >= 0.5) {  // own cell f + 1, r - 0.5 into it
+    c.own = static_cast<std::uint64_t>(fi + 1);
+    c.has_other = r - 0.5 < kBorderBand;
     c.other = c.own - 1;  // unsigned: wraps harmlessly
-  } else if (frac > 1 - kBorderBand) {
-    c.has_other = true;
+  } else {  // own cell f, r + 0.5 into it
+    c.own = static_cast<std::uint64_t>(fi);
+    c.has_other = r > 0.5 - kBorderBand;
     c.other = c.own + 1;
   }
   return c;
 }
+
+std::uint64_t mix(std::uint64_t z) {  // splitmix64's finaliser
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// Seven bits of the hash, the top one set: never 0, the mark of an empty slot.
+std::uint8_t tag_of(std::uint64_t h) { return static_cast<std::uint8_t>(0x80 | (h & 0x7F)); }
 
 }  // namespace
 
@@ -58,75 +70,81 @@ bool PointIndex::Near(double px, double py, double qx, double qy) {
          std::fabs(static_cast<long double>(py) - qy) <= kSamePoint;
 }
 
-std::size_t PointIndex::SlotOf(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const {
-  // splitmix64 finaliser over both halves; linear probing from there.
-  auto mix = [](std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  };
-  const std::size_t mask = slots_.size() - 1;
-  auto i = static_cast<std::size_t>(mix(kx ^ mix(ky + exact))) & mask;
-  while (slots_[i].head >= 0 &&
-         (slots_[i].kx != kx || slots_[i].ky != ky || slots_[i].exact != exact))
-    i = (i + 1) & mask;
-  return i;
+std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const {
+  return mix(kx ^ mix(ky + exact));
 }
 
-bool PointIndex::CellContains(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact, double x,
-                              double y) const {
-  for (int i = slots_[SlotOf(kx, ky, exact)].head; i >= 0; i = next_[static_cast<std::size_t>(i)]) {
-    const auto u = static_cast<std::size_t>(i);
-    if (Near(xs_[u], ys_[u], x, y)) return true;
+std::size_t PointIndex::Home(std::uint64_t h) const {
+  // The top half of the hash scaled to the table: any table size will do.
+  return static_cast<std::size_t>(((h >> 32) * tags_.size()) >> 32);
+}
+
+bool PointIndex::CellContains(std::uint64_t h, double x, double y, const T1pField* pts) const {
+  const std::size_t slots = tags_.size();
+  const std::uint8_t tag = tag_of(h);
+  for (std::size_t i = Home(h); tags_[i] != 0; i = i + 1 == slots ? 0 : i + 1) {
+    if (tags_[i] != tag) continue;  // another cell
+    const T1pField& p = pts[static_cast<std::size_t>(ids_[i])];
+    if (Near(p.x, p.y, x, y)) return true;
   }
   return false;
 }
 
-bool PointIndex::Contains(double x, double y) const {
+bool PointIndex::Contains(double x, double y, const T1pField* pts) const {
   // A NaN or infinite difference is never within the tolerance.
   if (used_ == 0 || !std::isfinite(x) || !std::isfinite(y)) return false;
   const CoordCells cx = cells_of(x);
   const CoordCells cy = cells_of(y);
   const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  if (CellContains(cx.own, cy.own, exact, x, y)) return true;
-  if (cx.has_other && CellContains(cx.other, cy.own, exact, x, y)) return true;
-  if (cy.has_other && CellContains(cx.own, cy.other, exact, x, y)) return true;
-  return cx.has_other && cy.has_other && CellContains(cx.other, cy.other, exact, x, y);
+  if (CellContains(HashAt(cx.own, cy.own, exact), x, y, pts)) return true;
+  if (cx.has_other && CellContains(HashAt(cx.other, cy.own, exact), x, y, pts)) return true;
+  if (cy.has_other && CellContains(HashAt(cx.own, cy.other, exact), x, y, pts)) return true;
+  return cx.has_other && cy.has_other &&
+         CellContains(HashAt(cx.other, cy.other, exact), x, y, pts);
+}
+
+void PointIndex::Place(std::uint64_t h, std::int32_t id) {
+  const std::size_t slots = tags_.size();
+  std::size_t i = Home(h);
+  while (tags_[i] != 0) i = i + 1 == slots ? 0 : i + 1;
+  tags_[i] = tag_of(h);
+  ids_[i] = id;
+}
+
+void PointIndex::Grow(const T1pField* pts) {
+  // Half as much room again; the points go in again in their order.
+  const std::size_t slots = std::max<std::size_t>(tags_.size() / 2 * 3, 64);
+  tags_ = std::vector<std::uint8_t>(slots, 0);  // the old tables go first
+  ids_ = std::vector<std::int32_t>(slots, 0);
+  for (std::size_t k = 0; k < used_; ++k) {
+    const CoordCells cx = cells_of(pts[k].x);
+    const CoordCells cy = cells_of(pts[k].y);
+    const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
+    Place(HashAt(cx.own, cy.own, exact), static_cast<std::int32_t>(k));
+  }
+}
+
+void PointIndex::Add(const T1pField* pts) {
+  if ((used_ + 1) * 8 > tags_.size() * 7) Grow(pts);
+  const T1pField& p = pts[used_];
+  const CoordCells cx = cells_of(p.x);
+  const CoordCells cy = cells_of(p.y);
+  const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
+  Place(HashAt(cx.own, cy.own, exact), static_cast<std::int32_t>(used_));
+  ++used_;
 }
 
 void PointIndex::Insert(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;  // can never be matched
-  if ((used_ + 1) * 2 > slots_.size()) {
-    // Rehash into twice the room; the chains move with their heads.
-    std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
-    old.swap(slots_);
-    for (const auto& s : old) {
-      if (s.head >= 0) slots_[SlotOf(s.kx, s.ky, s.exact)] = s;
-    }
-  }
-  const CoordCells cx = cells_of(x);
-  const CoordCells cy = cells_of(y);
-  const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  Slot& slot = slots_[SlotOf(cx.own, cy.own, exact)];
-  const int i = static_cast<int>(xs_.size());
-  xs_.push_back(x);
-  ys_.push_back(y);
-  next_.push_back(slot.head);  // -1 for a fresh slot
-  if (slot.head < 0) {
-    slot.kx = cx.own;
-    slot.ky = cy.own;
-    slot.exact = exact;
-    ++used_;
-  }
-  slot.head = i;
+  own_.push_back({x, y, 0});
+  Add(own_.data());
 }
 
 void PointIndex::Clear() {
-  slots_ = {};
+  tags_ = {};
+  ids_ = {};
   used_ = 0;
-  next_ = {};
-  xs_ = {};
-  ys_ = {};
+  own_ = {};
 }
 
 }  // namespace tx58

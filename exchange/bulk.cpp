@@ -44,7 +44,7 @@ struct CurveMember {
 
 void TJGdata::StopJwwGaibu() {
   t_MemN = 0;
-  std::vector<std::u16string>().swap(t_Mem);
+  decltype(t_Mem)().swap(t_Mem);
 }
 
 void TJGdata::S_EntSolidCol(const TJwwEntAttr& att, int color, int a3, int a8) {

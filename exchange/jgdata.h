@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/command_lines.h"
 #include "exchange/records.h"
 
 namespace tx58 {
@@ -277,7 +278,7 @@ class TJGdata {
   std::vector<TJwwEntSldD> EntSldG;
 
   int t_MemN = 0;
-  std::vector<std::u16string> t_Mem;  // output command lines
+  CommandLines t_Mem;  // output command lines
   int t_PLineN = 0;
   std::vector<TJwwPLine> t_PLine;  // polyline segments
 

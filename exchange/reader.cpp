@@ -1,6 +1,9 @@
 // Loading the exchange file: decoding, splitting lines into fields, and the
 // ordered line rules that dispatch each line.
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <iterator>
 
 #include "exchange/reader_rules.h"
@@ -202,15 +205,69 @@ void TJGdata::ReadTempText(std::u16string_view text) {
   for (const auto& s : split_lines(text)) ReadTempLine(text.substr(s.start, s.size), fields);
 }
 
+namespace {
+
+// Before an array runs full, gives it the room the whole file will need at the
+// rate seen so far: one copy instead of a chain of doublings, each of which
+// touches fresh memory and leaves the old block behind.
+template <class T>
+void reserve_ahead(std::vector<T>& a, int count, double rate) {
+  const std::size_t need = static_cast<std::size_t>(std::max(count, 0)) + 2000;
+  if (a.capacity() >= need) return;
+  const double want = std::max(static_cast<double>(count), 0.0) * rate * 1.05 + 2000;
+  a.reserve(std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)));
+}
+
+}  // namespace
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
-  TextFile file;
-  if (!read_text_file(fn, file)) return false;
-  // The answer is written in UTF-8 exactly when the input came with its mark.
-  MojiCode = file.encoding == TextEncoding::Utf8;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(std::filesystem::path(fn), ec);
+  const double total = ec ? 0.0 : static_cast<double>(size);
+  double done = 0;  // units of the lines so far, each with its break
+  int lines = 0;
+  auto reserve_all = [&] {
+    if (done * 32 < total) return;  // too early for a fair rate
+    const double rate = total / done;
+    reserve_ahead(EntNo, EntN, rate);
+    reserve_ahead(EntLine, EntLineN, rate);
+    reserve_ahead(EntCirc, EntCircN, rate);
+    reserve_ahead(EntArc, EntArcN, rate);
+    reserve_ahead(EntText, EntTextN, rate);
+    reserve_ahead(EntPnt, EntPntN, rate);
+    reserve_ahead(EntMark, EntMarkN, rate);
+    reserve_ahead(EntDim, EntDimN, rate);
+    reserve_ahead(EntBlk, EntBlkN, rate);
+    reserve_ahead(EntSld2, EntSld2N, rate);
+    reserve_ahead(EntSld3, EntSld3N, rate);
+    reserve_ahead(EntSld4, EntSld4N, rate);
+    reserve_ahead(EntSldC, EntSldCN, rate);
+    reserve_ahead(EntSldE, EntSldEN, rate);
+    reserve_ahead(EntSldO, EntSldON, rate);
+    reserve_ahead(EntSldG, EntSldGN, rate);
+  };
+  // Line by line as the file is read: neither its bytes nor its text are
+  // ever held whole.
+  const auto rgb = RGB;  // the one table DataInit leaves alone
   LineFields fields;
-  for (std::size_t i = 0; i < file.line_count(); ++i) ReadTempLine(file.line(i), fields);
+  TextEncoding encoding = TextEncoding::Ansi;
+  const bool read = for_each_file_line(fn, encoding, [&](std::u16string_view line) {
+    ReadTempLine(line, fields);
+    done += static_cast<double>(line.size() + 2);
+    if (++lines % 1024 == 0) reserve_all();
+  });
+  if (!read) {
+    // Unreadable part-way: start values, as for a file that cannot be read.
+    if (lines > 0) {
+      DataInit();
+      RGB = rgb;
+    }
+    return false;
+  }
+  // The answer is written in UTF-8 exactly when the input came with its mark.
+  MojiCode = encoding == TextEncoding::Utf8;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "exchange/jgdata.h"
 #include "platform/text_file.h"
 #include "text/number.h"
+#include "text/strings.h"
 
 namespace tx58 {
 
@@ -34,7 +35,17 @@ void TJGdata::S_Init() {
   w_SlCol = 0;
 }
 
-void TJGdata::SendMem(std::u16string s) { grow_block(t_Mem, t_MemN) = std::move(s); }
+void TJGdata::SendMem(std::u16string s) {
+  // The block rule of grow_block: at 1, 1001, 2001, ... lines the buffer's
+  // length becomes the count + 999.
+  ++t_MemN;
+  if (t_MemN % 1000 == 1) t_Mem.resize(static_cast<std::size_t>(t_MemN) + 999);
+  // The count is public: whatever it was set to, never write outside the buffer.
+  if (t_MemN < 1) t_MemN = 1;
+  if (t_Mem.size() < static_cast<std::size_t>(t_MemN))
+    t_Mem.resize(static_cast<std::size_t>(t_MemN) + 999);
+  t_Mem[static_cast<std::size_t>(t_MemN) - 1] = s;
+}
 
 void TJGdata::S_Comment(std::u16string_view s) {
   std::u16string line(u"h#");
@@ -52,15 +63,35 @@ void TJGdata::S_Area() {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-  static const std::array<std::u16string, 1> kNothing = {u"hq"};
-  // A count outside the array (fields are public) must not read past it.
+  // A count outside the buffer (fields are public) must not read past it.
   const auto n = static_cast<std::size_t>(
       std::clamp<long long>(t_MemN, 0, static_cast<long long>(t_Mem.size())));
-  const std::span<const std::u16string> lines =
-      n == 0 ? std::span<const std::u16string>(kNothing)
-             : std::span<const std::u16string>(t_Mem.data(), n);
+  // Encoded piece by piece straight into the file: no copy of the whole answer.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const bool utf8 = MojiCode;
+  std::size_t next = 0;
+  std::u16string wide;  // a line beyond ASCII, decoded
+  const ByteSource pieces = [&](std::string& out) {
+    if (next == 0 && utf8) out += "\xEF\xBB\xBF";
+    if (n == 0) {
+      out += "hq\r\n";  // an empty buffer answers "nothing to do"
+      return false;
+    }
+    while (next < n && out.size() < kPiece) {
+      // ASCII is the same in both encodings.
+      if (!t_Mem.append_ascii(next, out)) {
+        wide.clear();
+        t_Mem.append_text(next, wide);
+        if (utf8) out += to_utf8(wide);
+        else utf16_to_ansi(wide, out);
+      }
+      ++next;
+      out += "\r\n";
+    }
+    return next < n;
+  };
   try {
-    if (write_text_file(fn, lines, MojiCode)) return true;
+    if (replace_file(fn, pieces)) return true;
   } catch (...) {  // out of memory while encoding: a failed save like any other
   }
   // The old file would be read back as our answer: remove it as well.

@@ -56,6 +56,14 @@ std::u16string ansi_to_utf16(std::string_view bytes) {
   return out;
 }
 
+void ansi_to_utf16(std::string_view bytes, std::u16string& out) {
+  // ASCII needs no conversion call.
+  std::size_t ascii = 0;
+  while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+  out.append(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+  if (ascii < bytes.size()) out += ansi_to_utf16(bytes.substr(ascii));
+}
+
 void utf16_to_ansi(std::u16string_view text, std::string& out) {
   // Surrogates are never in the code page: one '?' per pair or lone unit, the
   // runs between them through WideCharToMultiByte with no best-fit guessing.

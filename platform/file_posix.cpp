@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,49 @@ bool read_file_bytes(const std::u16string& path, std::string& out) {
   return true;
 }
 
-bool replace_file(const std::u16string& path, std::string_view bytes) {
+bool read_file_pieces(const std::u16string& path, std::size_t chunk,
+                      const std::function<bool(std::string_view)>& piece) {
+  if (path.empty()) return false;
+  const int fd = ::open(to_utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string buf(std::max<std::size_t>(chunk, 1), '\0');
+  bool ok = true;
+  for (;;) {
+    const ssize_t r = ::read(fd, buf.data(), buf.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (r == 0 || !piece(std::string_view(buf.data(), static_cast<std::size_t>(r)))) break;
+  }
+  ::close(fd);
+  return ok;
+}
+
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno != EINTR) return false;
+    } else {
+      done += static_cast<std::size_t>(w);
+    }
+  }
+  return true;
+}
+
+// fill(write) hands every piece to write and answers false on any failure.
+template <class Fill>
+bool replace_with(const std::u16string& path, const Fill& fill) {
   if (path.empty()) return false;
   const std::string target = to_utf8(path);
   struct stat st {};
@@ -47,15 +90,11 @@ bool replace_file(const std::u16string& path, std::string_view bytes) {
   std::string tmp = target + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno != EINTR) ok = false;
-    } else {
-      done += static_cast<std::size_t>(w);
-    }
+  bool ok;
+  try {
+    ok = fill([fd](std::string_view piece) { return write_all(fd, piece); });
+  } catch (...) {  // the pieces could not be made: a failed write like any other
+    ok = false;
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -68,6 +107,24 @@ bool replace_file(const std::u16string& path, std::string_view bytes) {
   ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool replace_file(const std::u16string& path, std::string_view bytes) {
+  return replace_with(path, [bytes](const auto& write) { return write(bytes); });
+}
+
+bool replace_file(const std::u16string& path, const ByteSource& next) {
+  return replace_with(path, [&next](const auto& write) {
+    std::string piece;
+    for (bool more = true; more;) {
+      piece.clear();
+      more = next(piece);
+      if (!write(piece)) return false;
+    }
+    return true;
+  });
 }
 
 bool FileThere(std::u16string_view name) {

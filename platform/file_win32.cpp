@@ -48,7 +48,36 @@ bool read_file_bytes(const std::u16string& path, std::string& out) {
   return true;
 }
 
-bool replace_file(const std::u16string& path, std::string_view bytes) {
+bool read_file_pieces(const std::u16string& path, std::size_t chunk,
+                      const std::function<bool(std::string_view)>& piece) {
+  if (path.empty()) return false;
+  Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.ok()) return false;
+  std::string buf(std::clamp<std::size_t>(chunk, 1, 1u << 30), '\0');
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(f.h, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr)) return false;
+    if (got == 0 || !piece(std::string_view(buf.data(), got))) return true;
+  }
+}
+
+namespace {
+
+bool write_all(HANDLE h, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) || wrote != chunk) return false;
+    done += wrote;
+  }
+  return true;
+}
+
+// fill(write) hands every piece to write and answers false on any failure.
+template <class Fill>
+bool replace_with(const std::u16string& path, const Fill& fill) {
   if (path.empty()) return false;
   const std::wstring target = wide(path);
   const DWORD attr = GetFileAttributesW(target.c_str());
@@ -63,12 +92,12 @@ bool replace_file(const std::u16string& path, std::string_view bytes) {
     Handle f(CreateFileW(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                          nullptr));
     ok = f.ok();
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-      DWORD wrote = 0;
-      ok = WriteFile(f.h, bytes.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
-      done += wrote;
+    if (ok) {
+      try {
+        ok = fill([&f](std::string_view piece) { return write_all(f.h, piece); });
+      } catch (...) {  // the pieces could not be made: a failed write like any other
+        ok = false;
+      }
     }
     ok = ok && FlushFileBuffers(f.h);
     if (f.ok()) ok = f.close() && ok;
@@ -76,6 +105,24 @@ bool replace_file(const std::u16string& path, std::string_view bytes) {
   ok = ok && MoveFileExW(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileW(tmp);
   return ok;
+}
+
+}  // namespace
+
+bool replace_file(const std::u16string& path, std::string_view bytes) {
+  return replace_with(path, [bytes](const auto& write) { return write(bytes); });
+}
+
+bool replace_file(const std::u16string& path, const ByteSource& next) {
+  return replace_with(path, [&next](const auto& write) {
+    std::string piece;
+    for (bool more = true; more;) {
+      piece.clear();
+      more = next(piece);
+      if (!write(piece)) return false;
+    }
+    return true;
+  });
 }
 
 bool FileThere(std::u16string_view name) {

@@ -1,5 +1,9 @@
 #include "platform/text_file.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "text/strings.h"
 
 namespace tx58 {
@@ -56,6 +60,225 @@ TextFile decode_text(std::string_view bytes) {
   if (nul != std::u16string::npos) f.text.resize(nul);
   f.spans = split_lines(f.text);
   return f;
+}
+
+namespace {
+
+// Position of the first CR, LF or NUL in bytes from i on, else bytes.size().
+// Eight bytes at a time: a word with no byte below 0x0E holds none of them.
+std::size_t find_break(std::string_view bytes, std::size_t i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  const char* const p = bytes.data();
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    if (std::endian::native == std::endian::little && i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      // Marks bytes below 0x0E; above the lowest true mark there may be false ones.
+      const std::uint64_t below = (w - kOnes * 0x0E) & ~w & kHigh;
+      if (below == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(below)) / 8;
+    }
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c == '\r' || c == '\n' || c == 0) return i;
+    ++i;  // a tab or another control character
+  }
+  return n;
+}
+
+// Cuts raw bytes into lines and decodes each into one reused buffer. CR, LF
+// and NUL never occur inside a multibyte character of CP932 or UTF-8 (a lead
+// byte before one is a bad sequence either way), so breaks are found on the
+// bytes; UTF-16 is cut unit by unit. Gives exactly the lines of decode_text.
+class LineDecoder {
+ public:
+  explicit LineDecoder(const LineSink& sink) : sink_(sink) {}
+
+  // Chooses the encoding from the first bytes (all of them when fewer than
+  // three); returns how many bytes the mark takes.
+  std::size_t start(std::string_view head) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+      encoding_ = TextEncoding::Utf8;
+      return 3;
+    }
+    if (head.substr(0, 2) == "\xFF\xFE") {
+      encoding_ = TextEncoding::Utf16LE;
+      return 2;
+    }
+    if (head.substr(0, 2) == "\xFE\xFF") {
+      encoding_ = TextEncoding::Utf16BE;
+      return 2;
+    }
+    encoding_ = TextEncoding::Ansi;
+    return 0;
+  }
+
+  TextEncoding encoding() const { return encoding_; }
+  // A NUL was met: nothing after it counts.
+  bool ended() const { return ended_; }
+
+  // Gives every line of bytes that a break (or a NUL) ends; returns how many
+  // bytes that took. The rest comes again, with more, or to finish.
+  std::size_t feed(std::string_view bytes) {
+    return wide() ? feed16(bytes) : feed8(bytes);
+  }
+
+  // The end of the text: the line the rest makes, if any.
+  void finish(std::string_view rest) {
+    if (ended_) return;
+    if (wide()) {
+      const std::size_t units = rest.size() / 2;
+      buf_.clear();
+      append16(rest.substr(0, units * 2));
+      if (rest.size() % 2) buf_.push_back(0xFFFD);  // a dangling byte
+      if (!buf_.empty()) sink_(buf_);
+    } else if (!rest.empty()) {
+      line8(rest);
+    }
+    ended_ = true;
+  }
+
+ private:
+  bool wide() const {
+    return encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
+  }
+
+  std::size_t feed8(std::string_view bytes) {
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    if (skip_lf_ && n > 0) {
+      skip_lf_ = false;
+      if (p[0] == '\n') i = 1;
+    }
+    std::size_t start = i;
+    while (!ended_) {
+      i = find_break(bytes, i);
+      if (i == n) break;
+      const char c = p[i];
+      if (c == '\0') {
+        if (i > start) line8(bytes.substr(start, i - start));
+        ended_ = true;
+        return n;
+      }
+      line8(bytes.substr(start, i - start));
+      ++i;
+      if (c == '\r') {
+        if (i == n) skip_lf_ = true;  // the LF may open the next piece
+        else if (p[i] == '\n') ++i;
+      }
+      start = i;
+    }
+    return ended_ ? n : start;
+  }
+
+  void line8(std::string_view bytes) {
+    // Widen as if ASCII, noting any byte above 0x7F on the way.
+    buf_.resize(bytes.size());
+    unsigned char high = 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const auto b = static_cast<unsigned char>(bytes[k]);
+      high |= b;
+      buf_[k] = b;
+    }
+    if (high < 0x80) {
+      sink_(buf_);
+      return;
+    }
+    buf_.clear();
+    std::size_t ascii = 0;
+    while (static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (encoding_ == TextEncoding::Utf8) {
+      buf_ = from_utf8(bytes);
+    } else {
+      // Bytes before the first one above 0x7F are whole characters in any code page.
+      buf_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+      ansi_to_utf16(bytes.substr(ascii), buf_);
+    }
+    sink_(buf_);
+  }
+
+  char16_t unit(const char* q) const {
+    const auto a = static_cast<unsigned char>(q[0]), b = static_cast<unsigned char>(q[1]);
+    return static_cast<char16_t>(encoding_ == TextEncoding::Utf16BE ? (a << 8) | b : (b << 8) | a);
+  }
+
+  void append16(std::string_view bytes) {
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) buf_.push_back(unit(bytes.data() + k));
+  }
+
+  std::size_t feed16(std::string_view bytes) {
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size() / 2 * 2;
+    std::size_t i = 0;
+    if (skip_lf_ && n > 0) {
+      skip_lf_ = false;
+      if (unit(p) == u'\n') i = 2;
+    }
+    std::size_t start = i;
+    for (; i < n && !ended_; i += 2) {
+      const char16_t c = unit(p + i);
+      if (c > u'\r' || (c != u'\r' && c != u'\n' && c != 0)) continue;
+      buf_.clear();
+      append16(bytes.substr(start, i - start));
+      if (c == 0) {
+        if (!buf_.empty()) sink_(buf_);
+        ended_ = true;
+        return bytes.size();
+      }
+      sink_(buf_);
+      if (c == u'\r') {
+        if (i + 2 == n) skip_lf_ = true;
+        else if (unit(p + i + 2) == u'\n') i += 2;
+      }
+      start = i + 2;
+    }
+    return ended_ ? bytes.size() : start;
+  }
+
+  const LineSink& sink_;
+  TextEncoding encoding_ = TextEncoding::Ansi;
+  std::u16string buf_;
+  bool skip_lf_ = false;  // the last piece ended with CR
+  bool ended_ = false;
+};
+
+}  // namespace
+
+TextEncoding for_each_text_line(std::string_view bytes, const LineSink& sink) {
+  LineDecoder d(sink);
+  bytes.remove_prefix(d.start(bytes));
+  const std::size_t used = d.feed(bytes);
+  d.finish(bytes.substr(used));
+  return d.encoding();
+}
+
+bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, const LineSink& sink,
+                        std::size_t chunk) {
+  LineDecoder d(sink);
+  std::string rest;  // bytes of a line not yet ended, and the first bytes until the mark is known
+  bool started = false;
+  const bool read = read_file_pieces(path, chunk, [&](std::string_view piece) {
+    rest.append(piece);
+    if (!started) {
+      if (rest.size() < 3) return true;
+      rest.erase(0, d.start(rest));
+      started = true;
+    }
+    rest.erase(0, d.feed(rest));
+    return !d.ended();
+  });
+  if (!read) return false;
+  if (!started) {  // fewer than three bytes
+    rest.erase(0, d.start(rest));
+    rest.erase(0, d.feed(rest));
+  }
+  d.finish(rest);
+  encoding = d.encoding();
+  return true;
 }
 
 bool read_text_file(const std::u16string& path, TextFile& out) {

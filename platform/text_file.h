@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,22 +40,45 @@ bool read_text_file(const std::u16string& path, TextFile& out);
 // Splits text at CR LF, CR or LF; a final break adds no empty line.
 std::vector<TextFile::Span> split_lines(std::u16string_view text);
 
+// Receives one decoded line without its break; the view lasts until the next line.
+using LineSink = std::function<void(std::u16string_view)>;
+// Gives sink the lines of decode_text(bytes), one by one, without ever holding
+// the whole decoded text; returns the encoding the mark chose.
+TextEncoding for_each_text_line(std::string_view bytes, const LineSink& sink);
+// The same for a file read piece by piece (chunk bytes at a time): the lines
+// of read_text_file. False when the file is missing or unreadable; a read that
+// fails part-way has already given the lines before the failure.
+bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, const LineSink& sink,
+                        std::size_t chunk = std::size_t{1} << 20);
+
 // Encodes lines, each ended by CR LF: UTF-8 with mark, or the ANSI code page
 // where a character it cannot hold becomes '?'.
 std::string encode_lines(std::span<const std::u16string> lines, bool utf8);
 // Writes bytes to a temporary file beside path, flushes it and renames it over
 // path. False on any failure, and then no temporary file is left behind.
 bool replace_file(const std::u16string& path, std::string_view bytes);
+// Hands out the bytes of a file in pieces: each call appends the next piece to
+// out (emptied by the caller) and returns true while more pieces follow.
+using ByteSource = std::function<bool(std::string& out)>;
+// replace_file with the bytes taken piece by piece from next, so that they are
+// never all in memory; a piece source that throws fails the write cleanly.
+bool replace_file(const std::u16string& path, const ByteSource& next);
 // encode_lines + replace_file.
 bool write_text_file(const std::u16string& path, std::span<const std::u16string> lines,
                      bool utf8);
 
 // ANSI code page conversions (Windows: CP_ACP; elsewhere CP932).
 std::u16string ansi_to_utf16(std::string_view bytes);
+// The same, appended to out.
+void ansi_to_utf16(std::string_view bytes, std::u16string& out);
 void utf16_to_ansi(std::u16string_view text, std::string& out);
 
 // Reads a whole file's bytes; false when missing or unreadable.
 bool read_file_bytes(const std::u16string& path, std::string& out);
+// Gives piece the file's bytes at most chunk at a time, in order, until the
+// end or until piece returns false; false when missing or unreadable.
+bool read_file_pieces(const std::u16string& path, std::size_t chunk,
+                      const std::function<bool(std::string_view)>& piece);
 // False for an empty name; true when a file (not a folder) of that name exists.
 bool FileThere(std::u16string_view name);
 // Deletes a file; false for an empty name or when the deletion fails.

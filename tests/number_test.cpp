@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -106,6 +108,35 @@ TEST(FloatToText, FastPathMatchesExactPath) {
     const uint64_t sub = (rng() >> (12 + rng() % 52)) | 1;
     std::memcpy(&a, &sub, sizeof a);
     check(a);
+  }
+}
+
+TEST(FloatToText, IntegerPathMatchesExactPath) {
+  // Magnitudes where the digits come from integer arithmetic, and just beyond.
+  std::mt19937_64 rng(932);
+  auto check = [](double a) {
+    const auto f = float_text_detail::digits(a);
+    const auto e = float_text_detail::exact_digits(a);
+    ASSERT_EQ(std::string(f.s, static_cast<std::size_t>(f.len)),
+              std::string(e.s, static_cast<std::size_t>(e.len)))
+        << std::hexfloat << a;
+    ASSERT_EQ(f.e, e.e) << std::hexfloat << a;
+  };
+  std::uniform_int_distribution<int> binade(-40, 64);
+  for (int i = 0; i < 300000; ++i) {
+    // Any mantissa in the binades from 2^-40 to 2^64.
+    const double a = std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52, binade(rng));
+    check(a);
+    // Its neighbours, which may sit on the other side of a rounding.
+    check(std::nextafter(a, 0.0));
+    check(std::nextafter(a, 1e300));
+  }
+  // Ties and near-ties at digits 16 and 19, and carries across all nines.
+  for (double base : {12345678901234.25, 0.5, 1.0, 999999999999999.5, 9999999999999.995,
+                      0.00099999999999999995, 1e-10, 1e18, 1.8e19, 123.4565}) {
+    double a = base;
+    for (int k = 0; k < 50; ++k) a = std::nextafter(a, 0.0);
+    for (int k = 0; k < 100; ++k, a = std::nextafter(a, 1e300)) check(a);
   }
 }
 
@@ -227,6 +258,36 @@ TEST(TextToFloat, LongMantissaIsExact) {
   EXPECT_EQ(TextToFloat(s), 1.0 / 3);
   std::u16string big(100000, u'9');
   EXPECT_EQ(TextToFloat(big), std::numeric_limits<double>::infinity());
+}
+
+TEST(TextToFloat, ShortDecimalsRoundCorrectly) {
+  // Up to 19 digits with a point anywhere and exponents around the limits of
+  // exact powers of ten: the same double as a correctly rounding parser.
+  std::mt19937_64 rng(2);
+  std::uniform_int_distribution<int> len(1, 20), exp(-30, 30), coin(0, 3);
+  for (int i = 0; i < 200000; ++i) {
+    const bool negative = coin(rng) == 0;
+    std::string text = negative ? "-" : "";
+    const int n = len(rng);
+    // Sometimes the first 16 digits of 2^53 + 1, so that m passes 2^53.
+    const bool big = coin(rng) == 0;
+    const std::size_t point = rng() % static_cast<std::size_t>(std::max(n, 16) + 1);
+    for (int k = 0; k < std::max(n, big ? 16 : 0); ++k) {
+      if (coin(rng) != 0 && static_cast<std::size_t>(k) == point) text += '.';
+      text += static_cast<char>(big && k < 16 ? "9007199254740993"[k] : '0' + rng() % 10);
+    }
+    if (coin(rng) == 0) {
+      text += 'e';
+      text += std::to_string(exp(rng));
+    }
+    // from_chars takes no sign and no bare point first: give it the digits alone.
+    std::string plain = text.substr(negative ? 1 : 0);
+    if (plain[0] == '.') plain = '0' + plain;
+    double want = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), want);
+    if (negative) want = -want;
+    ASSERT_EQ(TextToFloat(std::u16string(text.begin(), text.end())), want) << text;
+  }
 }
 
 TEST(TextToFloat, ReadsWhatFloatToTextWrote) {

@@ -1,5 +1,9 @@
 #include "text/number.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -79,13 +83,15 @@ double TextToFloat(std::u16string_view s) {
   bool neg = false;
   if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
 
+  // m gathers the digits on the way; it is used only when there are at most 19.
+  uint64_t m = 0;
   const std::size_t int_at = i;
-  while (i < n && is_digit(s[i])) ++i;
+  for (; i < n && is_digit(s[i]); ++i) m = m * 10 + static_cast<uint64_t>(s[i] - u'0');
   const std::size_t int_end = i;
   std::size_t frac_at = i, frac_end = i;
   if (i < n && s[i] == u'.') {
     frac_at = ++i;
-    while (i < n && is_digit(s[i])) ++i;
+    for (; i < n && is_digit(s[i]); ++i) m = m * 10 + static_cast<uint64_t>(s[i] - u'0');
     frac_end = i;
   }
   if (int_end == int_at && frac_end == frac_at) return 0.0;  // no digit at all
@@ -101,6 +107,23 @@ double TextToFloat(std::u16string_view s) {
     if (eneg) exp10 = -exp10;
   }
   if (i != n) return 0.0;
+
+#if FLT_EVAL_METHOD == 0
+  // Short decimals, all that drawings hold: at most 19 digits whose value m
+  // is at most 2^53, scaled by at most 10^22. m and the power of ten are exact
+  // doubles, so one multiplication or division rounds correctly, as from_chars.
+  if (int_end - int_at + frac_end - frac_at <= 19) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int64_t scale = exp10 - static_cast<int64_t>(frac_end - frac_at);
+    if (m <= (uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+      double v = static_cast<double>(m);
+      v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+      return neg ? -v : v;
+    }
+  }
+#endif
 
   // The decimal point is always '.', so parse a normalised ASCII copy; from_chars
   // knows no locale.
@@ -163,6 +186,8 @@ namespace float_text_detail {
 
 namespace {
 
+__extension__ typedef unsigned __int128 u128;  // GCC's, in both builds
+
 // Parses to_chars' scientific output "d.ddde+XX" into digits and exponent.
 void parse_scientific(const char* p, const char* end, char* digits, int& count, int& exp) {
   count = 0;
@@ -200,6 +225,73 @@ void round_to_15(const char (&d18)[18], int e, Digits& out) {
   std::memcpy(out.s, d, static_cast<std::size_t>(len));
   out.len = len;
   out.e = e;
+}
+
+// The rule's last steps, from N = |x| x 10^(18-e) rounded half-even (e the
+// exponent estimate): a second half-even rounding when N has 19 digits, then
+// half-up at the 16th digit; in integers, without the digit string of N.
+Digits finish_digits(uint64_t n, int e) {
+  constexpr uint64_t k18 = 1000000000000000000ULL;
+  constexpr uint64_t k15 = 1000000000000000ULL;
+  if (n >= k18) {
+    uint64_t q = n / 10;
+    const uint64_t rem = n % 10;
+    if (rem > 5 || (rem == 5 && (q & 1))) ++q;
+    n = q;
+    ++e;
+  }
+  uint64_t top = n / 1000;  // D1..D15, a leading zero included
+  if (n / 100 % 10 >= 5) ++top;
+  Digits out{};
+  if (top == k15) {  // carried out of D1
+    out.s[0] = '1';
+    out.len = 1;
+    out.e = e + 1;
+    return out;
+  }
+  // Two halves of 7 and 8 digits in 32 bits each.
+  auto hi = static_cast<uint32_t>(top / 100000000), lo = static_cast<uint32_t>(top % 100000000);
+  for (int k = 14; k >= 7; --k, lo /= 10) out.s[k] = static_cast<char>('0' + lo % 10);
+  for (int k = 6; k >= 0; --k, hi /= 10) out.s[k] = static_cast<char>('0' + hi % 10);
+  int len = 15;
+  while (len > 1 && out.s[len - 1] == '0') --len;
+  out.len = len;
+  out.e = e;
+  return out;
+}
+
+// N = |a| x 10^p rounded half-even, in integers: a = m x 2^e2, so the value
+// is m x 5^p x 2^(e2 + p), whose fraction is a few low bits. False when a is
+// not normal, p lies outside 0..27 or N does not fit 64 bits.
+bool scaled_half_even(double a, int p, uint64_t& n) {
+  static constexpr auto kPow5 = [] {
+    std::array<uint64_t, 28> t{};
+    t[0] = 1;
+    for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 5;
+    return t;
+  }();
+  if (p < 0 || p >= static_cast<int>(kPow5.size())) return false;
+  const auto bits = std::bit_cast<uint64_t>(a);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int t = biased - 1075 + p;
+  const u128 x = static_cast<u128>(m) * kPow5[static_cast<std::size_t>(p)];
+  u128 q;
+  if (t >= 0) {
+    if (t > 11) return false;  // x is at least 2^52: N would pass 2^64
+    q = x << t;
+  } else {
+    const int sh = -t;
+    if (sh >= 128) return false;
+    q = x >> sh;
+    const u128 rem = x - (q << sh);
+    const u128 half = static_cast<u128>(1) << (sh - 1);
+    if (rem > half || (rem == half && (q & 1))) ++q;
+  }
+  if ((q >> 64) != 0) return false;
+  n = static_cast<uint64_t>(q);
+  return true;
 }
 
 }  // namespace
@@ -240,11 +332,20 @@ Digits exact_digits(double a) {
   return out;
 }
 
-// Shortest round-trip digits answer exactly when they are 15 or fewer: the
-// exact value then lies within half an ulp, too close for digit 16 to cross 5.
-// Subnormals (fewer bits) and the two binades where the exponent estimate
+// The same rule in integer arithmetic wherever N can be formed exactly in 128
+// bits (|a| from about 1e-10 to 1e18, all that drawings hold). Elsewhere:
+// shortest round-trip digits answer exactly when they are 15 or fewer, as the
+// exact value then lies within half an ulp, too close for digit 16 to cross
+// 5. Subnormals (fewer bits) and the two binades where the exponent estimate
 // runs high take the exact path.
 Digits digits(double a) {
+  // For a normal a, ilogb is the biased exponent less 1023.
+  const int biased = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7FF);
+  if (biased != 0 && biased != 0x7FF) {
+    const int e = (((biased - 1023) * 19728) >> 16) + 1;  // estimate_exponent
+    uint64_t n = 0;
+    if (scaled_half_even(a, 18 - e, n)) return finish_digits(n, e);
+  }
   const int b = std::ilogb(a);
   if (std::isnormal(a) && b != -877 && b != -681) {
     char buf[64];
@@ -268,43 +369,51 @@ Digits digits(double a) {
 
 namespace {
 
-template <class Str>
-void append_float(Str& out, double x) {
-  using C = typename Str::value_type;
-  if (x == 0 || std::isnan(x)) {
-    if (x == 0) out.push_back(C('0'));
-    else for (char c : {'N', 'A', 'N'}) out.push_back(C(c));
-    return;
+// Writes the text of x to p (at most 32 characters); returns its end.
+char* format_float(char* p, double x) {
+  if (x == 0) {
+    *p++ = '0';
+    return p;
   }
-  if (std::signbit(x)) out.push_back(C('-'));
-  if (std::isinf(x)) {
-    for (char c : {'I', 'N', 'F'}) out.push_back(C(c));
-    return;
-  }
+  if (std::isnan(x)) return std::copy_n("NAN", 3, p);
+  if (std::signbit(x)) *p++ = '-';
+  if (std::isinf(x)) return std::copy_n("INF", 3, p);
   const auto d = float_text_detail::digits(std::fabs(x));
   const int e = d.e;
   if (e > 15 || e < -3) {
-    out.push_back(C(d.s[0]));
+    *p++ = d.s[0];
     if (d.len > 1) {
-      out.push_back(C('.'));
-      for (int k = 1; k < d.len; ++k) out.push_back(C(d.s[k]));
+      *p++ = '.';
+      p = std::copy_n(d.s + 1, d.len - 1, p);
     }
-    out.push_back(C('E'));
-    char buf[8];
-    const auto r = std::to_chars(buf, buf + sizeof buf, e - 1);
-    for (const char* p = buf; p < r.ptr; ++p) out.push_back(C(*p));
-  } else if (e <= 0) {
-    out.push_back(C('0'));
-    out.push_back(C('.'));
-    for (int k = 0; k < -e; ++k) out.push_back(C('0'));
-    for (int k = 0; k < d.len; ++k) out.push_back(C(d.s[k]));
-  } else {
-    for (int k = 0; k < e; ++k) out.push_back(C(k < d.len ? d.s[k] : '0'));
-    if (d.len > e) {
-      out.push_back(C('.'));
-      for (int k = e; k < d.len; ++k) out.push_back(C(d.s[k]));
-    }
+    *p++ = 'E';
+    return std::to_chars(p, p + 8, e - 1).ptr;
   }
+  if (e <= 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -e, '0');
+    return std::copy_n(d.s, d.len, p);
+  }
+  for (int k = 0; k < e; ++k) *p++ = k < d.len ? d.s[k] : '0';
+  if (d.len > e) {
+    *p++ = '.';
+    p = std::copy_n(d.s + e, d.len - e, p);
+  }
+  return p;
+}
+
+void append_float(std::string& out, double x) {
+  char buf[32];
+  out.append(buf, static_cast<std::size_t>(format_float(buf, x) - buf));
+}
+
+void append_float(std::u16string& out, double x) {
+  char buf[32];
+  const auto n = static_cast<std::size_t>(format_float(buf, x) - buf);
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  std::copy_n(buf, n, out.data() + at);  // widened one by one
 }
 
 }  // namespace

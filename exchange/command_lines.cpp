@@ -1,0 +1,202 @@
+#include "exchange/command_lines.h"
+
+#include <array>
+#include <cstring>
+#include <ostream>
+
+#include "text/strings.h"
+
+namespace tx58 {
+
+namespace {
+
+// Sixteen characters that make up nearly every line of an answer (the point
+// commands "pt x y"): such a line is kept at half a byte per character.
+constexpr char kPacked[17] = "0123456789 .-Ept";
+
+constexpr std::array<signed char, 128> make_codes() {
+  std::array<signed char, 128> t{};
+  for (auto& c : t) c = -1;
+  for (int k = 0; k < 16; ++k) t[static_cast<unsigned char>(kPacked[k])] = static_cast<signed char>(k);
+  return t;
+}
+constexpr std::array<signed char, 128> kCodes = make_codes();
+
+bool packable(std::u16string_view s) {
+  for (char16_t c : s)
+    if (c >= 128 || kCodes[c] < 0) return false;
+  return true;
+}
+
+std::size_t raw_size(std::u16string_view s) {
+  std::size_t n = s.size();
+  for (char16_t c : s) n += (c >= 0x80) + (c >= 0x800);
+  return n;
+}
+
+char* put_number(char* p, std::size_t n) {
+  for (; n >= 0x80; n >>= 7) *p++ = static_cast<char>(0x80 | (n & 0x7F));
+  *p++ = static_cast<char>(n);
+  return p;
+}
+
+std::size_t number_size(std::size_t n) {
+  std::size_t k = 1;
+  for (; n >= 0x80; n >>= 7) ++k;
+  return k;
+}
+
+}  // namespace
+
+void PrintTo(const CommandLines::Ref& r, std::ostream* os) {
+  *os << '"' << to_utf8(static_cast<std::u16string>(r)) << '"';
+}
+
+std::uint64_t& CommandLines::entry(std::size_t i) {
+  return chunks_[i / kChunk][i % kChunk];
+}
+
+std::uint64_t CommandLines::entry(std::size_t i) const {
+  return chunks_[i / kChunk][i % kChunk];
+}
+
+void CommandLines::resize(std::size_t n) {
+  if (n > size_) {
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    // Lines left behind by an earlier shrink become empty again.
+    for (std::size_t i = size_; i < n && i < chunks_.size() * kChunk; ++i) entry(i) = 0;
+    while (chunks_.size() < chunks) chunks_.emplace_back(kChunk, 0);
+  }
+  size_ = n;
+}
+
+void CommandLines::swap(CommandLines& o) noexcept {
+  chunks_.swap(o.chunks_);
+  std::swap(size_, o.size_);
+  blocks_.swap(o.blocks_);
+  std::swap(open_, o.open_);
+}
+
+CommandLines::Stored CommandLines::stored(std::size_t i) const {
+  const std::uint64_t a = entry(i);
+  if (a == 0) return {};
+  const std::uint64_t where = a - 1;
+  const std::string& block = blocks_[static_cast<std::size_t>(where >> kOffsetBits)];
+  const auto* p = reinterpret_cast<const unsigned char*>(block.data()) +
+                  static_cast<std::size_t>(where & (kBlockSize - 1));
+  std::size_t h = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char b = *p++;
+    h |= static_cast<std::size_t>(b & 0x7F) << shift;
+    if (b < 0x80) break;
+  }
+  Stored s;
+  s.packed = (h & 1) != 0;
+  s.count = h >> 1;
+  s.bytes = {reinterpret_cast<const char*>(p), s.packed ? (s.count + 1) / 2 : s.count};
+  return s;
+}
+
+bool CommandLines::append_ascii(std::size_t i, std::string& out) const {
+  const Stored s = stored(i);
+  if (s.packed) {
+    const std::size_t at = out.size();
+    out.resize(at + s.count);
+    char* w = out.data() + at;
+    for (std::size_t k = 0; k < s.count; ++k) {
+      const auto b = static_cast<unsigned char>(s.bytes[k / 2]);
+      w[k] = kPacked[k % 2 ? b >> 4 : b & 0x0F];
+    }
+    return true;
+  }
+  for (char c : s.bytes)
+    if (c & 0x80) return false;
+  out += s.bytes;
+  return true;
+}
+
+void CommandLines::append_text(std::size_t i, std::u16string& out) const {
+  const Stored s = stored(i);
+  if (s.packed) {
+    for (std::size_t k = 0; k < s.count; ++k) {
+      const auto b = static_cast<unsigned char>(s.bytes[k / 2]);
+      out.push_back(static_cast<char16_t>(kPacked[k % 2 ? b >> 4 : b & 0x0F]));
+    }
+    return;
+  }
+  // One to three bytes per unit, as UTF-8 writes code points below U+10000.
+  const auto* p = reinterpret_cast<const unsigned char*>(s.bytes.data());
+  const auto* const end = p + s.bytes.size();
+  while (p < end) {
+    const unsigned b = *p;
+    if (b < 0x80) {
+      out.push_back(static_cast<char16_t>(b));
+      ++p;
+    } else if (b < 0xE0) {
+      out.push_back(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+      p += 2;
+    } else {
+      out.push_back(static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+      p += 3;
+    }
+  }
+}
+
+std::u16string CommandLines::get(std::size_t i) const {
+  std::u16string out;
+  append_text(i, out);
+  return out;
+}
+
+bool CommandLines::equals(std::size_t i, std::u16string_view s) const { return get(i) == s; }
+
+void CommandLines::set(std::size_t i, std::u16string_view s) {
+  if (s.empty()) {
+    entry(i) = 0;
+    return;
+  }
+  const bool packed = packable(s);
+  const std::size_t count = packed ? s.size() : raw_size(s);
+  const std::size_t body = packed ? (count + 1) / 2 : count;
+  const std::size_t head = count * 2 + (packed ? 1 : 0);
+  const std::size_t need = number_size(head) + body;
+  // Long lines get a block of their own; the others share one until it is full.
+  std::size_t k;
+  if (need > kBlockSize / 8) {
+    k = blocks_.size();
+    blocks_.emplace_back().reserve(need);
+  } else {
+    if (open_ >= blocks_.size() || blocks_[open_].size() + need > kBlockSize) {
+      open_ = blocks_.size();
+      blocks_.emplace_back().reserve(kBlockSize);
+    }
+    k = open_;
+  }
+  std::string& block = blocks_[k];
+  const std::size_t at = block.size();
+  block.resize(at + need);
+  char* p = put_number(block.data() + at, head);
+  if (packed) {
+    std::memset(p, 0, body);
+    for (std::size_t j = 0; j < s.size(); ++j) {
+      const auto code = static_cast<unsigned char>(kCodes[s[j]]);
+      p[j / 2] = static_cast<char>(p[j / 2] | (j % 2 ? code << 4 : code));
+    }
+  } else {
+    for (char16_t c : s) {
+      if (c < 0x80) {
+        *p++ = static_cast<char>(c);
+      } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  entry(i) = 1 + ((static_cast<std::uint64_t>(k) << kOffsetBits) | at);
+}
+
+}  // namespace tx58

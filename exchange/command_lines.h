@@ -1,0 +1,121 @@
+// The writer's command buffer t_Mem: a growable array of UTF-16 lines, each
+// held as compact bytes in large shared blocks instead of a string of its own.
+// A million point commands take a fifth of the room of as many strings, and
+// saving streams them out without a full copy.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tx58 {
+
+class CommandLines {
+ public:
+  // Line i, read and written like an element of an array of strings.
+  class Ref {
+   public:
+    operator std::u16string() const { return lines_->get(i_); }
+    Ref& operator=(std::u16string_view s) {
+      lines_->set(i_, s);
+      return *this;
+    }
+    Ref& operator=(const Ref& r) { return *this = std::u16string(r); }
+    friend bool operator==(const Ref& a, std::u16string_view b) { return a.lines_->equals(a.i_, b); }
+    friend void PrintTo(const Ref& r, std::ostream* os);
+
+   private:
+    friend class CommandLines;
+    Ref(CommandLines* lines, std::size_t i) : lines_(lines), i_(i) {}
+    CommandLines* lines_;
+    std::size_t i_;
+  };
+
+  // Walks the lines; each one is read out as a string.
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::u16string;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::u16string;
+    using pointer = void;
+
+    const_iterator() = default;
+    std::u16string operator*() const { return lines_->get(i_); }
+    std::u16string operator[](difference_type d) const { return *(*this + d); }
+    const_iterator& operator++() { return ++i_, *this; }
+    const_iterator operator++(int) { const_iterator t = *this; ++i_; return t; }
+    const_iterator& operator--() { return --i_, *this; }
+    const_iterator operator--(int) { const_iterator t = *this; --i_; return t; }
+    const_iterator& operator+=(difference_type d) { return i_ += static_cast<std::size_t>(d), *this; }
+    const_iterator& operator-=(difference_type d) { return i_ -= static_cast<std::size_t>(d), *this; }
+    friend const_iterator operator+(const_iterator a, difference_type d) { return a += d; }
+    friend const_iterator operator+(difference_type d, const_iterator a) { return a += d; }
+    friend const_iterator operator-(const_iterator a, difference_type d) { return a -= d; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.i_ <=> b.i_; }
+
+   private:
+    friend class CommandLines;
+    const_iterator(const CommandLines* lines, std::size_t i) : lines_(lines), i_(i) {}
+    const CommandLines* lines_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = const_iterator;
+  using value_type = std::u16string;
+  using size_type = std::size_t;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // New lines are empty; lines beyond n are dropped.
+  void resize(std::size_t n);
+  void swap(CommandLines& o) noexcept;
+
+  Ref operator[](std::size_t i) { return Ref(this, i); }
+  std::u16string operator[](std::size_t i) const { return get(i); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+
+  std::u16string get(std::size_t i) const;
+  void set(std::size_t i, std::u16string_view s);
+  bool equals(std::size_t i, std::u16string_view s) const;
+  // Appends line i to out as its ASCII bytes and answers true when it is all
+  // ASCII; otherwise false and out is left alone.
+  bool append_ascii(std::size_t i, std::string& out) const;
+  // Appends the text of line i to out.
+  void append_text(std::size_t i, std::u16string& out) const;
+
+ private:
+  // A line in blocks_: a base-128 number 2n + packed, then n characters at
+  // half a byte each (packed), else n bytes of one to three per UTF-16 unit
+  // as UTF-8 writes code points below U+10000 (surrogates too, one by one).
+  struct Stored {
+    bool packed = false;
+    std::size_t count = 0;
+    std::string_view bytes;
+  };
+  Stored stored(std::size_t i) const;
+  std::uint64_t& entry(std::size_t i);
+  std::uint64_t entry(std::size_t i) const;
+
+  // Entry of line i: 0 for an empty line, else 1 + (block << kOffsetBits |
+  // offset) of the line in blocks_. Held in chunks, so that growing never
+  // copies the entries.
+  static constexpr std::size_t kChunk = 4096;
+  static constexpr int kOffsetBits = 20;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
+  std::vector<std::vector<std::uint64_t>> chunks_;
+  std::size_t size_ = 0;
+  std::vector<std::string> blocks_;
+  std::size_t open_ = SIZE_MAX;  // the block that short lines fill
+};
+
+}  // namespace tx58
