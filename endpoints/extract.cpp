@@ -212,6 +212,8 @@ bool TEndPoints::AddPnt(double x, double y) {
 void TEndPoints::Reserve(std::size_t n) {
   // Whole blocks of 100, as the list grows by them.
   if (n > 0 && n < pnt.max_size() - 100) pnt.reserve((n + 99) / 100 * 100);
+  if (index_.size() != pnn) Reindex();
+  index_.Reserve(n, pnt.data());
 }
 
 void TEndPoints::Reindex() {

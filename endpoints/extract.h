@@ -63,6 +63,8 @@ class PointIndex {
   // added so far, and Add takes pts[size()], which must be finite.
   bool Contains(double x, double y, const T1pField* pts) const;
   void Add(const T1pField* pts);
+  // Makes room for n points; pts as for Add.
+  void Reserve(std::size_t n, const T1pField* pts);
 
   void Clear();
   // Number of points kept.
@@ -80,7 +82,7 @@ class PointIndex {
   std::size_t Home(std::uint64_t h) const;
   bool CellContains(std::uint64_t h, double x, double y, const T1pField* pts) const;
   void Place(std::uint64_t h, std::int32_t id);
-  void Grow(const T1pField* pts);
+  void Grow(const T1pField* pts, std::size_t slots);
 
   std::vector<std::uint8_t> tags_;  // at most 7/8 used
   std::vector<std::int32_t> ids_;

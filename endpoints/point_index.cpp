@@ -111,9 +111,8 @@ void PointIndex::Place(std::uint64_t h, std::int32_t id) {
   ids_[i] = id;
 }
 
-void PointIndex::Grow(const T1pField* pts) {
-  // Half as much room again; the points go in again in their order.
-  const std::size_t slots = std::max<std::size_t>(tags_.size() / 2 * 3, 64);
+void PointIndex::Grow(const T1pField* pts, std::size_t slots) {
+  // The points go in again in their order.
   tags_ = std::vector<std::uint8_t>(slots, 0);  // the old tables go first
   ids_ = std::vector<std::int32_t>(slots, 0);
   for (std::size_t k = 0; k < used_; ++k) {
@@ -125,13 +124,21 @@ void PointIndex::Grow(const T1pField* pts) {
 }
 
 void PointIndex::Add(const T1pField* pts) {
-  if ((used_ + 1) * 8 > tags_.size() * 7) Grow(pts);
+  // Half as much room again when full.
+  if ((used_ + 1) * 8 > tags_.size() * 7) Grow(pts, std::max<std::size_t>(tags_.size() / 2 * 3, 64));
   const T1pField& p = pts[used_];
   const CoordCells cx = cells_of(p.x);
   const CoordCells cy = cells_of(p.y);
   const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
   Place(HashAt(cx.own, cy.own, exact), static_cast<std::int32_t>(used_));
   ++used_;
+}
+
+void PointIndex::Reserve(std::size_t n, const T1pField* pts) {
+  // Room for n points at most 7/8 full: no table is rebuilt on the way there.
+  if (n > (std::size_t{1} << 40)) return;
+  const std::size_t slots = n / 7 * 8 + 8;
+  if (slots > tags_.size()) Grow(pts, slots);
 }
 
 void PointIndex::Insert(double x, double y) {
