@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "endpoints/geometry.h"
 
@@ -22,6 +28,92 @@ bool skipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
 // The end angle of an arc-shaped solid, formed in long double.
 double end_angle(double sa, double da) { return static_cast<double>(static_cast<ld>(sa) + da); }
 
+// Points are handed to the command writer in batches of this many.
+constexpr std::size_t kBatch = 4096;
+// Below this many candidates a second thread is not worth starting.
+constexpr std::size_t kThreadedFrom = 16384;
+
+// Writes the commands of accepted points on a second thread while the caller
+// goes on finding points. The points are read from the caller's list, which
+// must not move while the writer runs; each batch is final once handed over,
+// and the commands go out in the list's order.
+class CommandWriter {
+ public:
+  using Emit = void (*)(TJGdata&, const T1pField&, double, int);
+
+  CommandWriter(TJGdata& jg, const T1pField* pts, Emit emit, double bai, int cod)
+      : jg_(jg), pts_(pts), emit_(emit), bai_(bai), cod_(cod), thread_([this] { Work(); }) {}
+  CommandWriter(const CommandWriter&) = delete;
+  CommandWriter& operator=(const CommandWriter&) = delete;
+  ~CommandWriter() { Stop(); }
+
+  // pts[0 .. n) are final and may be written.
+  void Hand(std::size_t n) {
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      if (error_) std::rethrow_exception(error_);
+      ready_ = n;
+    }
+    cv_.notify_one();
+  }
+
+  // Waits until every point handed over is written; a failure of the writer
+  // is thrown here, on the caller's thread.
+  void Finish() {
+    Stop();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_one();
+    thread_.join();
+  }
+
+  void Work() {
+    std::size_t next = 0;
+    try {
+      for (;;) {
+        std::size_t upto = 0;
+        bool done = false;
+        {
+          std::unique_lock<std::mutex> lock(m_);
+          cv_.wait(lock, [&] { return ready_ > next || done_; });
+          upto = ready_;
+          done = done_;
+        }
+        for (; next < upto; ++next) emit_(jg_, pts_[next], bai_, cod_);
+        if (done) return;
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(m_);
+      error_ = std::current_exception();
+    }
+  }
+
+  TJGdata& jg_;
+  const T1pField* const pts_;
+  const Emit emit_;
+  const double bai_;
+  const int cod_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t ready_ = 0;
+  bool done_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: starts once the rest is in place
+};
+
+void emit_point(TJGdata& jg, const T1pField& p, double, int) { jg.S_Ten(p.x, p.y); }
+void emit_marker(TJGdata& jg, const T1pField& p, double bai, int cod) {
+  jg.S_Mark(p.x, p.y, bai, 0, cod);
+}
+
 // Records 0 .. count - 1 of an array; a count beyond the array reads no further.
 template <class T>
 std::size_t records(const std::vector<T>& a, int count) {
@@ -35,7 +127,19 @@ class Run {
     // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
     const long long cod = -(static_cast<long long>(c.tm1) + 1);
     cod_ = static_cast<int>(std::clamp<long long>(cod, INT_MIN, INT_MAX));
-    points_.Reserve(Candidates());
+    const std::size_t n = Candidates();
+    points_.Reserve(n);
+    // The list grows by whole blocks of 100 up to n points: with room for
+    // them all it never moves, and a second thread may read it as it grows.
+    const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
+    if (room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
+      try {
+        writer_ = std::make_unique<CommandWriter>(jg_, points_.pnt.data(),
+                                                  c_.stp == 0 ? emit_point : emit_marker,
+                                                  c_.tm2, cod_);
+      } catch (const std::system_error&) {  // no thread to be had: write as we go
+      }
+    }
   }
 
   void Show(std::u16string_view text) const {
@@ -162,6 +266,11 @@ class Run {
   }
 
   int Finish() {
+    if (writer_) {
+      writer_->Hand(static_cast<std::size_t>(points_.pnn));
+      writer_->Finish();
+      writer_.reset();
+    }
     const int n = points_.pnn;
     points_.Clear();
     return n;
@@ -179,6 +288,11 @@ class Run {
 
   void Add(double x, double y) {
     if (!points_.AddPnt(x, y)) return;
+    if (writer_) {
+      const auto n = static_cast<std::size_t>(points_.pnn);
+      if (n - handed_ >= kBatch) writer_->Hand(handed_ = n);
+      return;
+    }
     if (c_.stp == 0) {
       jg_.S_Ten(x, y);
     } else {
@@ -191,6 +305,8 @@ class Run {
   const ProgressFn& progress_;
   int cod_ = 0;
   TEndPoints points_;
+  std::unique_ptr<CommandWriter> writer_;  // none: commands written as points are found
+  std::size_t handed_ = 0;                 // points handed to the writer
 };
 
 }  // namespace

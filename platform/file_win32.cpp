@@ -109,10 +109,6 @@ bool replace_with(const std::u16string& path, const Fill& fill) {
 
 }  // namespace
 
-bool replace_file(const std::u16string& path, std::string_view bytes) {
-  return replace_with(path, [bytes](const auto& write) { return write(bytes); });
-}
-
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   return replace_with(path, [&next](const auto& write) {
     std::string piece;

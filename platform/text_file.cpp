@@ -308,6 +308,13 @@ std::string encode_lines(std::span<const std::u16string> lines, bool utf8) {
   return out;
 }
 
+bool replace_file(const std::u16string& path, std::string_view bytes) {
+  return replace_file(path, [bytes](std::string& out) {
+    out.append(bytes);
+    return false;
+  });
+}
+
 bool write_text_file(const std::u16string& path, std::span<const std::u16string> lines,
                      bool utf8) {
   return replace_file(path, encode_lines(lines, utf8));

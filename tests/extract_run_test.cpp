@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <initializer_list>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,50 @@ TEST(ExtractRun, PointsOrMarkers) {
     ch.tm2 = c.tm2;
     // A zero-length line: its second end is a duplicate.
     EXPECT_EQ(run_text(u"1 2 1 2\n", ch).lines, cat({kHeader, {c.line}}));
+  }
+}
+
+// Large runs write their commands on a second thread in batches: every
+// accepted point must still come out once, in stage and array order, for
+// counts on and off the batch size and for both points and markers.
+TEST(ExtractRun, LargeRunsKeepOrder) {
+  for (const int lines : {8191, 12288, 20000}) {
+    for (const int stp : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << lines << " lines, stp " << stp);
+      // A chain of lines over a 700-wide grid (each start is the previous end),
+      // then linear solids half on the chain's points and half new.
+      std::string in;
+      std::vector<std::pair<int, int>> ends;
+      auto at = [](int k) { return std::pair<int, int>{k % 700, k / 700}; };
+      for (int k = 0; k < lines; ++k) {
+        const auto [x1, y1] = at(k);
+        const auto [x2, y2] = at(k + 1);
+        in += std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+              std::to_string(y2) + "\n";
+        ends.push_back({x1, y1});
+        ends.push_back({x2, y2});
+      }
+      for (int k = 0; k < 3000; ++k) {
+        const auto [x1, y1] = at(k * 5);
+        const int x2 = 1000 + k, y2 = -k;
+        in += "sl " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) +
+              " " + std::to_string(y2) + "\n";
+        ends.push_back({x1, y1});
+        ends.push_back({x2, y2});
+      }
+      Lines want = kHeader;
+      std::set<std::pair<int, int>> seen;
+      for (const auto& [x, y] : ends) {
+        if (!seen.insert({x, y}).second) continue;
+        want.push_back("pt " + std::to_string(x) + " " + std::to_string(y) +
+                       (stp ? " 1 0 -1" : ""));
+      }
+      GaibuChoices c;
+      c.stp = stp;
+      const Answer a = run_text(from_utf8(in), c);
+      EXPECT_EQ(a.result.points, static_cast<int>(want.size() - kHeader.size()));
+      EXPECT_EQ(a.lines, want);
+    }
   }
 }
 

@@ -80,63 +80,57 @@ TEST(FloatToText, WhereTheRuleDiffersFromCorrectRounding) {
   }
 }
 
+// The digits of the fast paths and of the exact rule, which must agree.
+void check_paths_agree(double a) {
+  const auto f = float_text_detail::digits(a);
+  const auto e = float_text_detail::exact_digits(a);
+  ASSERT_EQ(std::string(f.s, static_cast<std::size_t>(f.len)),
+            std::string(e.s, static_cast<std::size_t>(e.len)))
+      << std::hexfloat << a;
+  ASSERT_EQ(f.e, e.e) << std::hexfloat << a;
+}
+
 // The shortest-digits shortcut must agree with the exact digit rule everywhere.
 TEST(FloatToText, FastPathMatchesExactPath) {
   std::mt19937_64 rng(58);
-  auto check = [](double a) {
-    const auto f = float_text_detail::digits(a);
-    const auto e = float_text_detail::exact_digits(a);
-    ASSERT_EQ(std::string(f.s, static_cast<std::size_t>(f.len)),
-              std::string(e.s, static_cast<std::size_t>(e.len)))
-        << std::hexfloat << a;
-    ASSERT_EQ(f.e, e.e) << std::hexfloat << a;
-  };
   std::uniform_int_distribution<int> digits(1, 15), exp10(-30, 30);
   for (int i = 0; i < 200000; ++i) {
     // Any bit pattern of a finite positive double.
     uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFULL;
     double a;
     std::memcpy(&a, &bits, sizeof a);
-    if (std::isfinite(a) && a > 0) check(a);
+    if (std::isfinite(a) && a > 0) check_paths_agree(a);
     // Short decimals, as drawings hold them: these take the shortcut.
     const int n = digits(rng);
     uint64_t m = rng() % 1000000000000000ULL;
     for (int k = 15; k > n; --k) m /= 10;
     if (m == 0) m = 1;
-    check(static_cast<double>(m) * std::pow(10.0, exp10(rng)));
+    check_paths_agree(static_cast<double>(m) * std::pow(10.0, exp10(rng)));
     // Subnormals with few bits have short shortest forms but wide gaps.
     const uint64_t sub = (rng() >> (12 + rng() % 52)) | 1;
     std::memcpy(&a, &sub, sizeof a);
-    check(a);
+    check_paths_agree(a);
   }
 }
 
 TEST(FloatToText, IntegerPathMatchesExactPath) {
   // Magnitudes where the digits come from integer arithmetic, and just beyond.
   std::mt19937_64 rng(932);
-  auto check = [](double a) {
-    const auto f = float_text_detail::digits(a);
-    const auto e = float_text_detail::exact_digits(a);
-    ASSERT_EQ(std::string(f.s, static_cast<std::size_t>(f.len)),
-              std::string(e.s, static_cast<std::size_t>(e.len)))
-        << std::hexfloat << a;
-    ASSERT_EQ(f.e, e.e) << std::hexfloat << a;
-  };
   std::uniform_int_distribution<int> binade(-40, 64);
   for (int i = 0; i < 300000; ++i) {
     // Any mantissa in the binades from 2^-40 to 2^64.
     const double a = std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52, binade(rng));
-    check(a);
+    check_paths_agree(a);
     // Its neighbours, which may sit on the other side of a rounding.
-    check(std::nextafter(a, 0.0));
-    check(std::nextafter(a, 1e300));
+    check_paths_agree(std::nextafter(a, 0.0));
+    check_paths_agree(std::nextafter(a, 1e300));
   }
   // Ties and near-ties at digits 16 and 19, and carries across all nines.
   for (double base : {12345678901234.25, 0.5, 1.0, 999999999999999.5, 9999999999999.995,
                       0.00099999999999999995, 1e-10, 1e18, 1.8e19, 123.4565}) {
     double a = base;
     for (int k = 0; k < 50; ++k) a = std::nextafter(a, 0.0);
-    for (int k = 0; k < 100; ++k, a = std::nextafter(a, 1e300)) check(a);
+    for (int k = 0; k < 100; ++k, a = std::nextafter(a, 1e300)) check_paths_agree(a);
   }
 }
 

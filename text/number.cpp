@@ -206,27 +206,6 @@ int estimate_exponent(double a) {
   return ((b * 19728) >> 16) + 1;  // arithmetic shift floors negatives
 }
 
-void round_to_15(const char (&d18)[18], int e, Digits& out) {
-  char d[16];
-  std::memcpy(d, d18, 15);
-  if (d18[15] >= '5') {
-    int k = 14;
-    while (k >= 0 && d[k] == '9') d[k--] = '0';
-    if (k < 0) {  // carried out of D1
-      out.s[0] = '1';
-      out.len = 1;
-      out.e = e + 1;
-      return;
-    }
-    ++d[k];
-  }
-  int len = 15;
-  while (len > 1 && d[len - 1] == '0') --len;
-  std::memcpy(out.s, d, static_cast<std::size_t>(len));
-  out.len = len;
-  out.e = e;
-}
-
 // The rule's last steps, from N = |x| x 10^(18-e) rounded half-even (e the
 // exponent estimate): a second half-even rounding when N has 19 digits, then
 // half-up at the 16th digit; in integers, without the digit string of N.
@@ -299,7 +278,7 @@ bool scaled_half_even(double a, int p, uint64_t& n) {
 // Exact: N = |x| x 10^(18-E) rounded half-even, a second half-even rounding when
 // the estimate of E was one too low, then half-up at the 16th digit.
 Digits exact_digits(double a) {
-  int e = estimate_exponent(a);
+  const int e = estimate_exponent(a);
   char buf[64];
   char digits[32];
   int count = 0, x = 0;
@@ -314,22 +293,7 @@ Digits exact_digits(double a) {
   uint64_t n = 0;
   for (int k = 0; k < count; ++k) n = n * 10 + static_cast<uint64_t>(digits[k] - '0');
   if (x2 > x) n *= 10;  // rounding carried into the next power of ten
-  constexpr uint64_t k18 = 1000000000000000000ULL;
-  if (n >= k18) {
-    uint64_t q = n / 10;
-    const uint64_t rem = n % 10;
-    if (rem > 5 || (rem == 5 && (q & 1))) ++q;
-    n = q;
-    ++e;
-  }
-  char d18[18];
-  for (int k = 17; k >= 0; --k) {
-    d18[k] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  Digits out{};
-  round_to_15(d18, e, out);
-  return out;
+  return finish_digits(n, e);
 }
 
 // The same rule in integer arithmetic wherever N can be formed exactly in 128
