@@ -185,7 +185,7 @@ TEST(ReaderFile, MissingOrUnreadable) {
 }
 
 TEST(ReaderFile, LineEndsAndNul) {
-  const auto d = read_text(std::u16string(u"ci 1 2 3\rci 4 5 6\nci 7 8 9\r\n\r\nci 1 1 1\0ci 2 2 2", 50));
+  const auto d = read_text(std::u16string(u"ci 1 2 3\rci 4 5 6\nci 7 8 9\r\n\r\nci 1 1 1\0ci 2 2 2", 47));
   EXPECT_EQ(d->EntCircN, 4);
   // The same through a file: a NUL ends the text there as well.
   ScratchDir dir;
