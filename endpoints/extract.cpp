@@ -1,6 +1,7 @@
 #include "endpoints/extract.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -34,18 +35,23 @@ constexpr std::size_t kBatch = 4096;
 constexpr std::size_t kThreadedFrom = 16384;
 
 // Writes the commands of accepted points on a second thread while the caller
-// goes on finding points. The points are read from the caller's list, which
-// must not move while the writer runs; each batch is final once handed over,
-// and the commands go out in the list's order.
+// goes on finding points, and saves the answer file as the lines come. The
+// points are read from the caller's list, which must not move while the
+// writer runs; each batch is final once handed over, and the commands go out
+// in the list's order.
 class CommandWriter {
  public:
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
 
-  CommandWriter(TJGdata& jg, const T1pField* pts, Emit emit, double bai, int cod)
-      : jg_(jg), pts_(pts), emit_(emit), bai_(bai), cod_(cod), thread_([this] { Work(); }) {}
+  CommandWriter(TJGdata& jg, const std::u16string& fn, const T1pField* pts, Emit emit,
+                double bai, int cod)
+      : jg_(jg), fn_(fn), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
+        thread_([this] { Work(); }) {}
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
-  ~CommandWriter() { Stop(); }
+  // Leaving without Finish (the caller failed): the writer stops where it
+  // is, and the file at fn is left as it was.
+  ~CommandWriter() { Join(true); }
 
   // pts[0 .. n) are final and may be written.
   void Hand(std::size_t n) {
@@ -57,39 +63,47 @@ class CommandWriter {
     cv_.notify_one();
   }
 
-  // Waits until every point handed over is written; a failure of the writer
-  // is thrown here, on the caller's thread.
-  void Finish() {
-    Stop();
+  // Waits until every point handed over is written and the file saved, and
+  // answers whether it was; a failure of the writer is thrown here, on the
+  // caller's thread.
+  bool Finish() {
+    Join(false);
     if (error_) std::rethrow_exception(error_);
+    return saved_;
   }
 
  private:
-  void Stop() {
+  struct Stopped {};
+
+  void Join(bool stop) {
     if (!thread_.joinable()) return;
     {
       const std::lock_guard<std::mutex> lock(m_);
       done_ = true;
+      stop_ = stop;
     }
     cv_.notify_one();
     thread_.join();
   }
 
+  // Writes the next points handed over; false once all are written.
+  bool More() {
+    std::size_t upto = 0;
+    {
+      std::unique_lock<std::mutex> lock(m_);
+      cv_.wait(lock, [&] { return ready_ > next_ || done_; });
+      if (stop_) throw Stopped{};
+      upto = ready_;
+    }
+    if (next_ == upto) return false;  // done, and nothing left
+    for (; next_ < upto; ++next_) emit_(jg_, pts_[next_], bai_, cod_);
+    return true;
+  }
+
   void Work() {
-    std::size_t next = 0;
     try {
-      for (;;) {
-        std::size_t upto = 0;
-        bool done = false;
-        {
-          std::unique_lock<std::mutex> lock(m_);
-          cv_.wait(lock, [&] { return ready_ > next || done_; });
-          upto = ready_;
-          done = done_;
-        }
-        for (; next < upto; ++next) emit_(jg_, pts_[next], bai_, cod_);
-        if (done) return;
-      }
+      saved_ = jg_.SaveTempFile(fn_, [this] { return More(); });
+    } catch (const Stopped&) {
     } catch (...) {
       const std::lock_guard<std::mutex> lock(m_);
       error_ = std::current_exception();
@@ -97,14 +111,17 @@ class CommandWriter {
   }
 
   TJGdata& jg_;
+  const std::u16string& fn_;
   const T1pField* const pts_;
   const Emit emit_;
   const double bai_;
   const int cod_;
+  std::size_t next_ = 0;  // the writer's own
+  bool saved_ = false;    // read after the join
   std::mutex m_;
   std::condition_variable cv_;
   std::size_t ready_ = 0;
-  bool done_ = false;
+  bool done_ = false, stop_ = false;
   std::exception_ptr error_;
   std::thread thread_;  // last: starts once the rest is in place
 };
@@ -122,7 +139,7 @@ std::size_t records(const std::vector<T>& a, int count) {
 
 class Run {
  public:
-  Run(TJGdata& jg, const GaibuChoices& c, const ProgressFn& progress)
+  Run(TJGdata& jg, const GaibuChoices& c, const std::u16string& fn, const ProgressFn& progress)
       : jg_(jg), c_(c), progress_(progress) {
     // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
     const long long cod = -(static_cast<long long>(c.tm1) + 1);
@@ -134,7 +151,7 @@ class Run {
     const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
     if (room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
-        writer_ = std::make_unique<CommandWriter>(jg_, points_.pnt.data(),
+        writer_ = std::make_unique<CommandWriter>(jg_, fn, points_.pnt.data(),
                                                   c_.stp == 0 ? emit_point : emit_marker,
                                                   c_.tm2, cod_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
@@ -142,7 +159,10 @@ class Run {
     }
   }
 
-  void Show(std::u16string_view text) const {
+  // Candidates still waiting go first: a stage's text comes after the last
+  // point of the stage before.
+  void Show(std::u16string_view text) {
+    Drain();
     if (progress_) progress_(text);
   }
 
@@ -265,10 +285,15 @@ class Run {
     return n;
   }
 
-  int Finish() {
+  // True when the answer file is being saved as the points are found.
+  bool Saving() const { return writer_ != nullptr; }
+
+  // The number of points; with Saving(), saved tells whether the file was saved.
+  int Finish(bool& saved) {
+    Drain();
     if (writer_) {
       writer_->Hand(static_cast<std::size_t>(points_.pnn));
-      writer_->Finish();
+      saved = writer_->Finish();
       writer_.reset();
     }
     const int n = points_.pnn;
@@ -286,7 +311,26 @@ class Run {
     Add(x, y);
   }
 
+  // Candidates are taken in their order, each kAhead calls after it is
+  // offered; in between, the memory its search will read is fetched (the
+  // table slot early, the point that slot holds halfway), so that the
+  // searches do not wait for memory one after another.
   void Add(double x, double y) {
+    Pending& fresh = pending_[offered_ % kAhead];
+    if (offered_ >= kAhead) Take(fresh.x, fresh.y);
+    fresh = {x, y, points_.Ahead(x, y)};
+    if (offered_ >= kAhead / 2) points_.AheadPoint(pending_[(offered_ - kAhead / 2) % kAhead].probe);
+    ++offered_;
+  }
+
+  // Takes every candidate still waiting.
+  void Drain() {
+    for (std::size_t k = offered_ > kAhead ? offered_ - kAhead : 0; k < offered_; ++k)
+      Take(pending_[k % kAhead].x, pending_[k % kAhead].y);
+    offered_ = 0;
+  }
+
+  void Take(double x, double y) {
     if (!points_.AddPnt(x, y)) return;
     if (writer_) {
       const auto n = static_cast<std::size_t>(points_.pnn);
@@ -307,6 +351,14 @@ class Run {
   TEndPoints points_;
   std::unique_ptr<CommandWriter> writer_;  // none: commands written as points are found
   std::size_t handed_ = 0;                 // points handed to the writer
+
+  static constexpr std::size_t kAhead = 16;
+  struct Pending {
+    double x = 0, y = 0;
+    PointIndex::Probe probe;
+  };
+  std::array<Pending, kAhead> pending_{};
+  std::size_t offered_ = 0;  // candidates offered since the last drain
 };
 
 }  // namespace
@@ -374,7 +426,7 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
   JG.S_Ltp(1, 0);
   JG.S_Wid(0);
 
-  Run run(JG, c, progress);
+  Run run(JG, c, fn, progress);
   run.Lines();
   run.Arcs();
   run.LinearSolids();
@@ -385,9 +437,14 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
   run.Rings();
 
   GaibuResult result;
-  result.points = run.Finish();
-  run.Show(kStageSave);
-  result.saved = JG.SaveTempFile(fn);
+  if (run.Saving()) {
+    run.Show(kStageSave);
+    result.points = run.Finish(result.saved);
+  } else {
+    result.points = run.Finish(result.saved);
+    run.Show(kStageSave);
+    result.saved = JG.SaveTempFile(fn);
+  }
   return result;
 }
 

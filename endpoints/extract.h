@@ -70,6 +70,16 @@ class PointIndex {
   // Number of points kept.
   int size() const { return static_cast<int>(used_); }
 
+  // Where the search for (x, y) will begin, for fetching that memory a few
+  // queries early (Ahead, then AheadPoint over the caller's points). Only the
+  // memory is fetched: every answer stays the same with or without them.
+  struct Probe {
+    std::size_t slot = 0;
+    std::uint8_t tag = 0;  // 0: nothing to fetch
+  };
+  Probe Ahead(double x, double y) const;
+  void AheadPoint(const Probe& p, const T1pField* pts) const;
+
   // Both coordinates of p and q differ by at most 1e-10 (long double, NaN never).
   static bool Near(double px, double py, double qx, double qy);
 
@@ -100,6 +110,9 @@ class TEndPoints {
   // Stores (x, y) and returns true, unless x or y is not finite or an earlier
   // point lies within 1e-10 of it in x and in y.
   bool AddPnt(double x, double y);
+  // Fetches the memory AddPnt(x, y) will look at, a few calls ahead of it.
+  PointIndex::Probe Ahead(double x, double y) const { return index_.Ahead(x, y); }
+  void AheadPoint(const PointIndex::Probe& p) const { index_.AheadPoint(p, pnt.data()); }
   // Empties the list and releases its storage.
   void Clear();
   // Makes room for n points without changing the list.

@@ -103,6 +103,40 @@ bool PointIndex::Contains(double x, double y, const T1pField* pts) const {
          CellContains(HashAt(cx.other, cy.other, exact), x, y, pts);
 }
 
+namespace {
+
+// A hint to the processor; GCC's builtin in both builds, nothing elsewhere.
+inline void fetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+}  // namespace
+
+PointIndex::Probe PointIndex::Ahead(double x, double y) const {
+  Probe p;
+  if (tags_.empty() || !std::isfinite(x) || !std::isfinite(y)) return p;
+  const CoordCells cx = cells_of(x);
+  const CoordCells cy = cells_of(y);
+  const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
+  const std::uint64_t h = HashAt(cx.own, cy.own, exact);
+  p.slot = Home(h);
+  p.tag = tag_of(h);
+  fetch(&tags_[p.slot]);
+  fetch(&ids_[p.slot]);
+  return p;
+}
+
+void PointIndex::AheadPoint(const Probe& p, const T1pField* pts) const {
+  // The table only grows, so the slot is still inside it; a slot whose tag
+  // matches holds the position of a point already there.
+  if (p.tag != 0 && p.slot < tags_.size() && tags_[p.slot] == p.tag)
+    fetch(&pts[static_cast<std::size_t>(ids_[p.slot])]);
+}
+
 void PointIndex::Place(std::uint64_t h, std::int32_t id) {
   const std::size_t slots = tags_.size();
   std::size_t i = Home(h);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ class TJGdata {
   // Writes the buffer ("hq" when empty) over fn; false when that failed, and
   // then no temporary file is left and any old file at fn is removed if it can be.
   bool SaveTempFile(const std::u16string& fn);
+  // The same while the lines are still being made: whenever the buffer runs
+  // dry, more() appends lines and answers whether any may still follow. All
+  // of them end up in the buffer whether or not the file could be written;
+  // an exception from more() is passed on and leaves any old file at fn alone.
+  bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more);
 
   // ---- attribute commands (writer_attributes.cpp)
   // Each writes its line only when the value differs from the last one

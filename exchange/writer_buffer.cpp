@@ -1,6 +1,8 @@
 // The writer's command buffer: lines collected in memory, written at once.
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -62,22 +64,42 @@ void TJGdata::S_Area() {
   SendMem(std::move(line));
 }
 
-bool TJGdata::SaveTempFile(const std::u16string& fn) {
+bool TJGdata::SaveTempFile(const std::u16string& fn) { return SaveTempFile(fn, {}); }
+
+bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>& more) {
   // A count outside the buffer (fields are public) must not read past it.
-  const auto n = static_cast<std::size_t>(
-      std::clamp<long long>(t_MemN, 0, static_cast<long long>(t_Mem.size())));
+  const auto count = [&] {
+    return static_cast<std::size_t>(
+        std::clamp<long long>(t_MemN, 0, static_cast<long long>(t_Mem.size())));
+  };
+  std::size_t next = 0;
+  // Line next is there to be written, once more() has made it if need be.
+  std::exception_ptr failed;  // thrown by more(): passed on, not a failed save
+  const auto ready = [&] {
+    while (next >= count()) {
+      if (!more) return false;
+      try {
+        if (!more()) return false;
+      } catch (...) {
+        failed = std::current_exception();
+        throw;
+      }
+    }
+    return true;
+  };
   // Encoded piece by piece straight into the file: no copy of the whole answer.
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const bool utf8 = MojiCode;
-  std::size_t next = 0;
   std::u16string wide;  // a line beyond ASCII, decoded
   const ByteSource pieces = [&](std::string& out) {
-    if (next == 0 && utf8) out += "\xEF\xBB\xBF";
-    if (n == 0) {
-      out += "hq\r\n";  // an empty buffer answers "nothing to do"
-      return false;
+    if (next == 0) {
+      if (utf8) out += "\xEF\xBB\xBF";
+      if (!ready()) {
+        out += "hq\r\n";  // an empty buffer answers "nothing to do"
+        return false;
+      }
     }
-    while (next < n && out.size() < kPiece) {
+    while (out.size() < kPiece && ready()) {
       // ASCII is the same in both encodings.
       if (!t_Mem.append_ascii(next, out)) {
         wide.clear();
@@ -88,12 +110,20 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
       ++next;
       out += "\r\n";
     }
-    return next < n;
+    return ready();
   };
+  bool saved = false;
   try {
-    if (replace_file(fn, pieces)) return true;
+    saved = replace_file(fn, pieces);
   } catch (...) {  // out of memory while encoding: a failed save like any other
   }
+  if (failed) std::rethrow_exception(failed);
+  // Lines the file did not take still belong in the buffer.
+  if (more) {
+    while (more()) {
+    }
+  }
+  if (saved) return true;
   // The old file would be read back as our answer: remove it as well.
   if (FileThere(fn)) FileRemove(fn);
   return false;

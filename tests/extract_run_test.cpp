@@ -355,6 +355,25 @@ TEST(ExtractRun, LargeRunsKeepOrder) {
   }
 }
 
+// A large run saves its answer while the points are still being found: an
+// answer that cannot be written must still fail cleanly with every line made.
+TEST(ExtractRun, LargeRunWithAnUnwritableAnswer) {
+  std::string in;
+  for (int k = 0; k < 20000; ++k) in += std::to_string(k) + " 0 " + std::to_string(k) + " 1\n";
+  TJGdata jg;
+  jg.ReadTempText(from_utf8(in));
+  jg.S_Init();
+  ScratchDir dir;
+  const auto fn = dir.file(u"gone/JWC_TEMP.TXT");
+  const GaibuResult r = RunGaibuProc(jg, {}, fn, {});
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.points, 40000);
+  EXPECT_EQ(jg.t_MemN, static_cast<int>(kHeader.size()) + 40000);
+  EXPECT_EQ(static_cast<std::u16string>(jg.t_Mem[static_cast<std::size_t>(jg.t_MemN) - 1]),
+            u"pt 19999 1");
+  EXPECT_FALSE(FileThere(fn));
+}
+
 TEST(ExtractRun, ColourChoices) {
   struct Case {
     int col;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,85 @@ TEST(SaveTempFile, FolderWithAJapaneseName) {
   g.SendMem(u"pt 1 2");
   ASSERT_TRUE(g.SaveTempFile(dir.file(u"JWC_TEMP.TXT")));
   EXPECT_EQ(bytes_of(dir.file(u"JWC_TEMP.TXT")), "pt 1 2\r\n");
+}
+
+// Lines made while the file is written: each call of more() adds a few, the
+// file must hold them all in order and so must the buffer, whatever came of
+// the file.
+TEST(SaveTempFile, LinesMadeWhileSaving) {
+  struct Case {
+    const char* why;
+    int before;           // lines in the buffer before the save
+    std::vector<int> adds;  // lines each call of more() adds, then it answers false
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"nothing before, nothing after: hq", 0, {}, false},
+      {"nothing before, nothing after, with the mark", 0, {}, true},
+      {"calls that add nothing still say more may come", 0, {0, 0, 1, 0}, false},
+      {"header lines first, then batches", 3, {2, 1, 5}, false},
+      {"past a piece of the file", 2, {40000, 30000}, true},
+  };
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const bool writable : {true, false}) {
+      TJGdata g;
+      g.MojiCode = c.utf8;
+      int made = 0;
+      const auto line = [&] { return u"pt " + IntToText(made++) + u" 0"; };
+      for (int k = 0; k < c.before; ++k) g.SendMem(line());
+      std::size_t call = 0;
+      const auto more = [&] {
+        if (call == c.adds.size()) return false;
+        for (int k = 0; k < c.adds[call]; ++k) g.SendMem(line());
+        ++call;
+        return true;
+      };
+      const std::u16string target = writable ? path : dir.file(u"nowhere/JWC_TEMP.TXT");
+      EXPECT_EQ(g.SaveTempFile(target, more), writable);
+      EXPECT_EQ(call, c.adds.size());  // every line was made
+      ASSERT_EQ(g.t_MemN, made);
+      std::string want = c.utf8 ? "\xEF\xBB\xBF" : "";
+      for (int k = 0; k < made; ++k) want += "pt " + std::to_string(k) + " 0\r\n";
+      if (made == 0) want += "hq\r\n";
+      if (writable) {
+        EXPECT_EQ(bytes_of(path), want);
+      }
+      TJGdata plain;  // the same buffer saved at once gives the same file
+      plain.MojiCode = c.utf8;
+      for (int k = 0; k < made; ++k) plain.SendMem(g.t_Mem[static_cast<std::size_t>(k)]);
+      if (writable) {
+        ASSERT_TRUE(plain.SaveTempFile(path));
+        EXPECT_EQ(bytes_of(path), want);
+      }
+    }
+  }
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+}
+
+// more() failing part-way: the failure is passed on and the old answer stays.
+TEST(SaveTempFile, FailureWhileMakingLinesLeavesTheOldFile) {
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  TJGdata old;
+  old.SendMem(u"pt 9 9");
+  ASSERT_TRUE(old.SaveTempFile(path));
+  for (const int before : {0, 1}) {
+    SCOPED_TRACE(before);
+    TJGdata g;
+    if (before) g.SendMem(u"pt 1 2");
+    int calls = 0;
+    const auto more = [&]() -> bool {
+      if (++calls == 3) throw std::runtime_error("no more");
+      g.SendMem(u"pt 3 4");
+      return true;
+    };
+    EXPECT_THROW(g.SaveTempFile(path, more), std::runtime_error);
+    EXPECT_EQ(bytes_of(path), "pt 9 9\r\n");
+    EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+  }
 }
 
 // A save that should fail: one line to write.
