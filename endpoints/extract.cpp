@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "endpoints/geometry.h"
+#include "platform/memory.h"
 
 namespace tx58 {
 
@@ -379,9 +380,14 @@ bool TEndPoints::AddPnt(double x, double y) {
 
 void TEndPoints::Reserve(std::size_t n) {
   // Whole blocks of 100, as the list grows by them.
-  if (n > 0 && n < pnt.max_size() - 100) pnt.reserve((n + 99) / 100 * 100);
+  if (n > 0 && n < pnt.max_size() - 100) {
+    pnt.reserve((n + 99) / 100 * 100);
+    prefer_large_pages(pnt);
+  }
   if (index_.size() != pnn) Reindex();
-  index_.Reserve(n, pnt.data());
+  // Outlines and chains share about every other end point: the index starts
+  // with room for half, and grows only when a drawing shares fewer.
+  index_.Reserve(n / 2, pnt.data());
 }
 
 void TEndPoints::Reindex() {

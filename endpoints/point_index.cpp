@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "endpoints/extract.h"
+#include "platform/memory.h"
 
 namespace tx58 {
 
@@ -62,6 +63,15 @@ std::uint64_t mix(std::uint64_t z) {  // splitmix64's finaliser
 
 // Seven bits of the hash, the top one set: never 0, the mark of an empty slot.
 std::uint8_t tag_of(std::uint64_t h) { return static_cast<std::uint8_t>(0x80 | (h & 0x7F)); }
+
+// Replaces a table by one of n zeros; the old one goes first.
+template <class T>
+void fresh_table(std::vector<T>& t, std::size_t n) {
+  t = {};
+  t.reserve(n);
+  prefer_large_pages(t);  // before the zeros touch it
+  t.resize(n, T{0});
+}
 
 }  // namespace
 
@@ -147,8 +157,8 @@ void PointIndex::Place(std::uint64_t h, std::int32_t id) {
 
 void PointIndex::Grow(const T1pField* pts, std::size_t slots) {
   // The points go in again in their order.
-  tags_ = std::vector<std::uint8_t>(slots, 0);  // the old tables go first
-  ids_ = std::vector<std::int32_t>(slots, 0);
+  fresh_table(tags_, slots);
+  fresh_table(ids_, slots);
   for (std::size_t k = 0; k < used_; ++k) {
     const CoordCells cx = cells_of(pts[k].x);
     const CoordCells cy = cells_of(pts[k].y);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 #include "text/strings.h"
 
@@ -52,11 +53,11 @@ void PrintTo(const CommandLines::Ref& r, std::ostream* os) {
   *os << '"' << to_utf8(static_cast<std::u16string>(r)) << '"';
 }
 
-std::uint64_t& CommandLines::entry(std::size_t i) {
+std::uint32_t& CommandLines::entry(std::size_t i) {
   return chunks_[i / kChunk][i % kChunk];
 }
 
-std::uint64_t CommandLines::entry(std::size_t i) const {
+std::uint32_t CommandLines::entry(std::size_t i) const {
   return chunks_[i / kChunk][i % kChunk];
 }
 
@@ -78,9 +79,9 @@ void CommandLines::swap(CommandLines& o) noexcept {
 }
 
 CommandLines::Stored CommandLines::stored(std::size_t i) const {
-  const std::uint64_t a = entry(i);
+  const std::uint32_t a = entry(i);
   if (a == 0) return {};
-  const std::uint64_t where = a - 1;
+  const std::uint32_t where = a - 1;
   const std::string& block = blocks_[static_cast<std::size_t>(where >> kOffsetBits)];
   const auto* p = reinterpret_cast<const unsigned char*>(block.data()) +
                   static_cast<std::size_t>(where & (kBlockSize - 1));
@@ -162,6 +163,9 @@ void CommandLines::set(std::size_t i, std::u16string_view s) {
   const std::size_t need = number_size(head) + body;
   // Long lines get a block of their own; the others share one until it is full.
   std::size_t k;
+  const bool fresh = need > kBlockSize / 8 || open_ >= blocks_.size() ||
+                     blocks_[open_].size() + need > kBlockSize;
+  if (fresh && blocks_.size() >= kMaxBlocks) throw std::length_error("command buffer full");
   if (need > kBlockSize / 8) {
     k = blocks_.size();
     blocks_.emplace_back().reserve(need);
@@ -196,7 +200,7 @@ void CommandLines::set(std::size_t i, std::u16string_view s) {
       }
     }
   }
-  entry(i) = 1 + ((static_cast<std::uint64_t>(k) << kOffsetBits) | at);
+  entry(i) = static_cast<std::uint32_t>(1 + ((k << kOffsetBits) | at));
 }
 
 }  // namespace tx58

@@ -103,16 +103,18 @@ class CommandLines {
     std::string_view bytes;
   };
   Stored stored(std::size_t i) const;
-  std::uint64_t& entry(std::size_t i);
-  std::uint64_t entry(std::size_t i) const;
+  std::uint32_t& entry(std::size_t i);
+  std::uint32_t entry(std::size_t i) const;
 
   // Entry of line i: 0 for an empty line, else 1 + (block << kOffsetBits |
-  // offset) of the line in blocks_. Held in chunks, so that growing never
-  // copies the entries.
+  // offset) of the line in blocks_, in 32 bits: at most kMaxBlocks blocks
+  // (some 4 GB of text, far beyond any answer the host could read). Held in
+  // chunks, so that growing never copies the entries.
   static constexpr std::size_t kChunk = 4096;
   static constexpr int kOffsetBits = 20;
   static constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
-  std::vector<std::vector<std::uint64_t>> chunks_;
+  static constexpr std::size_t kMaxBlocks = (std::size_t{1} << (32 - kOffsetBits)) - 1;
+  std::vector<std::vector<std::uint32_t>> chunks_;
   std::size_t size_ = 0;
   std::vector<std::string> blocks_;
   std::size_t open_ = SIZE_MAX;  // the block that short lines fill

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "exchange/reader_rules.h"
+#include "platform/memory.h"
 #include "platform/text_file.h"
 #include "text/strings.h"
 
@@ -216,6 +217,7 @@ void reserve_ahead(std::vector<T>& a, int count, double rate) {
   if (a.capacity() >= need) return;
   const double want = std::max(static_cast<double>(count), 0.0) * rate * 1.05 + 2000;
   a.reserve(std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)));
+  prefer_large_pages(a);
 }
 
 }  // namespace
