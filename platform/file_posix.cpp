@@ -79,9 +79,9 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// fill(write) hands every piece to write and answers false on any failure.
-template <class Fill>
-bool replace_with(const std::u16string& path, const Fill& fill) {
+}  // namespace
+
+bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
   const std::string target = to_utf8(path);
   struct stat st {};
@@ -92,7 +92,7 @@ bool replace_with(const std::u16string& path, const Fill& fill) {
   if (fd < 0) return false;
   bool ok;
   try {
-    ok = fill([fd](std::string_view piece) { return write_all(fd, piece); });
+    ok = copy_pieces(next, [fd](std::string_view piece) { return write_all(fd, piece); });
   } catch (...) {  // the pieces could not be made: a failed write like any other
     ok = false;
   }
@@ -107,20 +107,6 @@ bool replace_with(const std::u16string& path, const Fill& fill) {
   ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
-}
-
-}  // namespace
-
-bool replace_file(const std::u16string& path, const ByteSource& next) {
-  return replace_with(path, [&next](const auto& write) {
-    std::string piece;
-    for (bool more = true; more;) {
-      piece.clear();
-      more = next(piece);
-      if (!write(piece)) return false;
-    }
-    return true;
-  });
 }
 
 bool FileThere(std::u16string_view name) {

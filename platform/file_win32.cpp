@@ -75,9 +75,9 @@ bool write_all(HANDLE h, std::string_view bytes) {
   return true;
 }
 
-// fill(write) hands every piece to write and answers false on any failure.
-template <class Fill>
-bool replace_with(const std::u16string& path, const Fill& fill) {
+}  // namespace
+
+bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
   const std::wstring target = wide(path);
   const DWORD attr = GetFileAttributesW(target.c_str());
@@ -94,7 +94,7 @@ bool replace_with(const std::u16string& path, const Fill& fill) {
     ok = f.ok();
     if (ok) {
       try {
-        ok = fill([&f](std::string_view piece) { return write_all(f.h, piece); });
+        ok = copy_pieces(next, [&f](std::string_view piece) { return write_all(f.h, piece); });
       } catch (...) {  // the pieces could not be made: a failed write like any other
         ok = false;
       }
@@ -105,20 +105,6 @@ bool replace_with(const std::u16string& path, const Fill& fill) {
   ok = ok && MoveFileExW(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileW(tmp);
   return ok;
-}
-
-}  // namespace
-
-bool replace_file(const std::u16string& path, const ByteSource& next) {
-  return replace_with(path, [&next](const auto& write) {
-    std::string piece;
-    for (bool more = true; more;) {
-      piece.clear();
-      more = next(piece);
-      if (!write(piece)) return false;
-    }
-    return true;
-  });
 }
 
 bool FileThere(std::u16string_view name) {

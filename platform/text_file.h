@@ -63,6 +63,8 @@ using ByteSource = std::function<bool(std::string& out)>;
 // replace_file with the bytes taken piece by piece from next, so that they are
 // never all in memory; a piece source that throws fails the write cleanly.
 bool replace_file(const std::u16string& path, const ByteSource& next);
+// Hands every piece of next to write, in order; false once a write fails.
+bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_view)>& write);
 // encode_lines + replace_file.
 bool write_text_file(const std::u16string& path, std::span<const std::u16string> lines,
                      bool utf8);
