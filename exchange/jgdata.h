@@ -20,13 +20,25 @@ struct TMojisyu {
   friend bool operator==(const TMojisyu&, const TMojisyu&) = default;
 };
 
+// Counts are public: a count that a caller left out of step with its array
+// (negative, beyond it, or the array released by DataFree) is brought back
+// inside the array, so that the next record lands in it.
+template <class T>
+void keep_in_step(const std::vector<T>& a, int& count) {
+  if (count < 0) count = 0;
+  if (static_cast<std::size_t>(count) > a.size()) count = static_cast<int>(a.size());
+}
+
 // Grows an entity array by the block rule: count first; at 1, 1001, 2001, ...
 // the length becomes count + 999 with zeroed slots. Returns the new element.
 template <class T>
 T& grow_block(std::vector<T>& a, int& count) {
+  keep_in_step(a, count);
   ++count;
-  if (count % 1000 == 1) a.resize(static_cast<std::size_t>(count) + 999);
-  return a[static_cast<std::size_t>(count) - 1];
+  const auto n = static_cast<std::size_t>(count);
+  if (count % 1000 == 1) a.resize(n + 999);
+  else if (a.size() < n) a.resize((n + 999) / 1000 * 1000);  // shortened by a caller
+  return a[n - 1];
 }
 
 class TJGdata {

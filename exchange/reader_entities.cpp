@@ -12,6 +12,7 @@ namespace {
 // running attribute.
 template <class T>
 T& add(TJGdata& d, int kind, std::vector<T>& a, int& count) {
+  keep_in_step(a, count);  // so that EntNo gets the index the record will have
   d.SetEntNo(kind, count);
   T& e = grow_block(a, count);
   d.SetEntAttr(e.att);

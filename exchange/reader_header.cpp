@@ -2,6 +2,8 @@
 // that the next entity takes over.
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "exchange/reader_rules.h"
 
@@ -41,6 +43,14 @@ std::u16string joined_name(const Fields& f) {
 int layer_slot(const TJGdata& d, int lay) {
   if (d.w_LGrp < 0 || d.w_LGrp > 15 || lay < 0 || lay > 15) return -1;
   return d.w_LGrp * 16 + lay;
+}
+
+// Stores v at index k if the table has that entry: the tables are public, and
+// DataFree leaves them empty.
+template <class T, class V>
+void put(std::vector<T>& table, int k, V&& v) {
+  if (k >= 0 && static_cast<std::size_t>(k) < table.size())
+    table[static_cast<std::size_t>(k)] = std::forward<V>(v);
 }
 
 void bump(int& count) {
@@ -95,12 +105,11 @@ void colour_numbers(const Fields& f, TJGdata& d) {
 
 void group_name(const Fields& f, TJGdata& d) {
   if (d.w_LGrp < 0 || d.w_LGrp > 15) return;
-  d.LGrpName[static_cast<std::size_t>(d.w_LGrp)] = joined_name(f);
+  put(d.LGrpName, d.w_LGrp, joined_name(f));
 }
 
 void layer_name(const Fields& f, TJGdata& d) {
-  const int slot = layer_slot(d, d.w_Lay);
-  if (slot >= 0) d.LayName[static_cast<std::size_t>(slot)] = joined_name(f);
+  put(d.LayName, layer_slot(d, d.w_Lay), joined_name(f));
 }
 
 void layer_group(const Fields& f, TJGdata& d) {
@@ -110,7 +119,7 @@ void layer_group(const Fields& f, TJGdata& d) {
     d.w_FlgLGrp = false;
   }
   d.w_LGrp = g;
-  if (f.n >= 2) d.LGrpStat[static_cast<std::size_t>(g)] = f.I(1);
+  if (f.n >= 2) put(d.LGrpStat, g, f.I(1));
   d.w_CrvFl = false;
 }
 
@@ -121,8 +130,7 @@ void layer(const Fields& f, TJGdata& d) {
     d.w_FlgLay = false;
   }
   d.w_Lay = g;
-  const int slot = layer_slot(d, g);
-  if (f.n >= 2 && slot >= 0) d.LayStat[static_cast<std::size_t>(slot)] = f.I(1);
+  if (f.n >= 2) put(d.LayStat, layer_slot(d, g), f.I(1));
   d.w_CrvFl = false;
 }
 

@@ -82,6 +82,29 @@ TEST(JGdata, SetEntNoOnEmptyObject) {
   EXPECT_EQ(d.EntNo[0], (TJwwEntNo{4, 0}));
 }
 
+// Counts are public: whatever a caller left in them, a new entry lands inside
+// the array, at the index the count then gives.
+TEST(JGdata, SetEntNoWithCountOutOfStep) {
+  struct Case { const char* what; int count; std::size_t len; int want_n; };
+  const Case cases[] = {
+      {"count beyond an empty array", 7, 0, 1},
+      {"negative count", -3, 0, 1},
+      {"count beyond a shortened array", 1500, 2, 3},
+      {"count within the array", 5, 1000, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJGdata d;
+    d.EntNo.resize(c.len);
+    d.EntN = c.count;
+    d.SetEntNo(4, 9);
+    EXPECT_EQ(d.EntN, c.want_n);
+    ASSERT_GE(d.EntNo.size(), static_cast<std::size_t>(d.EntN));
+    EXPECT_EQ(d.EntNo.size() % 1000, 0u);
+    EXPECT_EQ(d.EntNo[static_cast<std::size_t>(d.EntN) - 1], (TJwwEntNo{4, 9}));
+  }
+}
+
 TEST(JGdata, SetEntAttrCopiesWithoutResetting) {
   TJGdata d;
   d.w_Attr = 5;

@@ -346,6 +346,55 @@ TEST(ReaderEntities, CurveGroups) {
   }
 }
 
+// Counts and tables are public: whatever a caller left in them, the reader
+// stays inside the arrays, and each record's EntNo entry points at it.
+TEST(ReaderEntities, CountsAndTablesOutOfStep) {
+  static constexpr std::u16string_view kText =
+      u"lg3 1\nly2 4\nlgnA\nlynB\n0 0 1 1\nci 0 0 1\nmsg\n0 0 5 0\ncs 1 1 1 0 \"a";
+  struct Case { const char* what; void (*spoil)(TJGdata&); };
+  const Case cases[] = {
+      {"arrays released by DataFree, counts kept",
+       [](TJGdata& d) {
+         d.ReadTempText(kText);
+         d.DataFree();
+       }},
+      {"counts beyond the arrays and negative",
+       [](TJGdata& d) {
+         d.EntLineN = 5000;
+         d.EntCircN = 7;
+         d.EntN = -3;
+       }},
+      {"array shortened by a caller",
+       [](TJGdata& d) {
+         d.ReadTempText(u"0 0 1 1\n0 0 1 1");
+         d.EntLine.resize(1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJGdata d;
+    c.spoil(d);
+    d.ReadTempText(kText);
+    ASSERT_GE(d.EntNo.size(), static_cast<std::size_t>(d.EntN));
+    ASSERT_GE(d.EntLine.size(), static_cast<std::size_t>(d.EntLineN));
+    ASSERT_GE(d.EntCirc.size(), static_cast<std::size_t>(d.EntCircN));
+    ASSERT_GE(d.EntDim.size(), static_cast<std::size_t>(d.EntDimN));
+    ASSERT_GE(d.EntN, 3);
+    const auto& last = d.EntNo[static_cast<std::size_t>(d.EntN) - 1];
+    EXPECT_EQ(last, (TJwwEntNo{7, d.EntDimN - 1}));
+    EXPECT_EQ(rec(d.EntDim, d.EntDimN, d.EntDimN - 1).lin.x2, 5.0);
+    const auto& circle = d.EntNo[static_cast<std::size_t>(d.EntN) - 2];
+    EXPECT_EQ(circle, (TJwwEntNo{2, d.EntCircN - 1}));
+    EXPECT_EQ(rec(d.EntCirc, d.EntCircN, d.EntCircN - 1).cr, 1.0);
+    const auto& line = d.EntNo[static_cast<std::size_t>(d.EntN) - 3];
+    EXPECT_EQ(line, (TJwwEntNo{1, d.EntLineN - 1}));
+    EXPECT_EQ(rec(d.EntLine, d.EntLineN, d.EntLineN - 1).x2, 1.0);
+    EXPECT_EQ(d.w_LGrp, 3);
+    EXPECT_EQ(d.w_Lay, 2);
+    d.DataInit();
+  }
+}
+
 TEST(ReaderEntities, FileOrder) {
   const auto d = read_text(u"0 0 1 1\nci 0 0 1\n1 1 2 2\npt 1 2\nsl 0 0 1 1\nch 0 0 1 0 \"a\nci 0 0 2");
   ASSERT_EQ(d->EntN, 7);
