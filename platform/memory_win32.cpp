@@ -5,4 +5,12 @@ namespace tx58 {
 // Large pages on Windows need a privilege users do not have: nothing to ask.
 void prefer_large_pages(const void*, std::size_t) {}
 
+// No way to bring pages in without touching them: the warmer stays idle.
+struct PageWarmer::State {};
+PageWarmer::PageWarmer() = default;
+PageWarmer::~PageWarmer() = default;
+void PageWarmer::add(const void*, std::size_t) {}
+void PageWarmer::send() {}
+void PageWarmer::settle() {}
+
 }  // namespace tx58

@@ -251,6 +251,41 @@ TEST(ReaderFile, HugeLinesAndFields) {
   EXPECT_EQ(number->EntLineN, 1);
 }
 
+TEST(ReaderFile, LargeFileHoldsWhatTheLinesGive) {
+  // Enough records that the arrays are given room ahead while the file is
+  // read, the plain lines first and the other kinds only from the middle on.
+  std::string text = "lc3\r\n";
+  for (int k = 0; k < 60000; ++k)
+    text += std::to_string(k) + " " + std::to_string(k % 977) + " 1.5 -" + std::to_string(k) + "\r\n";
+  for (int k = 0; k < 160000; ++k) {
+    const std::string a = std::to_string(k), b = std::to_string(k % 613) + ".25";
+    switch (k % 4) {
+      case 0: text += "ci " + a + " " + b + " 3\r\n"; break;
+      case 1: text += "pt " + b + " " + a + "\r\n"; break;
+      case 2: text += a + " " + b + " " + b + " " + a + "\r\n"; break;
+      default: text += "sl " + a + " 0 " + b + " 1\r\n"; break;
+    }
+  }
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(replace_file(path, text));
+  TJGdata f;
+  ASSERT_TRUE(f.OpenTempFile(path));
+  const auto d = read_text(from_utf8(text));
+  ASSERT_EQ(f.EntN, 220000);
+  EXPECT_EQ(f.EntN, d->EntN);
+  EXPECT_EQ(f.EntLineN, d->EntLineN);
+  EXPECT_EQ(f.EntCircN, d->EntCircN);
+  EXPECT_EQ(f.EntPntN, d->EntPntN);
+  EXPECT_EQ(f.EntSld2N, d->EntSld2N);
+  // Whole arrays: their lengths follow the block rule either way.
+  EXPECT_TRUE(f.EntNo == d->EntNo);
+  EXPECT_TRUE(f.EntLine == d->EntLine);
+  EXPECT_TRUE(f.EntCirc == d->EntCirc);
+  EXPECT_TRUE(f.EntPnt == d->EntPnt);
+  EXPECT_TRUE(f.EntSld2 == d->EntSld2);
+}
+
 TEST(ReaderFile, OutOfRangeNumbers) {
   const auto d = read_text(u"ci 1e999 -1e999 nan\nhcc 99999999999 2 3 4 5 6 7 8 9 10\nlc99999999999");
   ASSERT_EQ(d->EntCircN, 1);
