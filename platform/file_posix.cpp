@@ -83,9 +83,20 @@ bool write_all(int fd, std::string_view bytes) {
 
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
-  const std::string target = to_utf8(path);
+  std::string target = to_utf8(path);
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  if (::stat(target.c_str(), &st) == 0) {
+    // Only a file is replaced: a folder, a device such as /dev/stdout or a
+    // pipe would be swapped for a plain file by the rename.
+    if (!S_ISREG(st.st_mode)) return false;
+    // A link is written through: the file it leads to gets the answer, the link stays.
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char* real = ::realpath(target.c_str(), nullptr);
+      if (real == nullptr) return false;
+      target = real;
+      std::free(real);
+    }
+  }
   // Write beside the target, then rename: the host never sees half a file.
   std::string tmp = target + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());

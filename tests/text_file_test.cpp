@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 
@@ -120,6 +124,28 @@ TEST(TextFile, ReplaceFailures) {
   EXPECT_FALSE(replace_file(u"", "x"));
   EXPECT_EQ(dir.entries(), Lines{u"sub"});
 }
+
+#ifndef _WIN32
+// The rename would put a plain file where a link or a device was.
+TEST(TextFile, ReplaceWritesThroughLinksAndLeavesDevices) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  ASSERT_TRUE(replace_file(dir.file(u"real.txt"), "old"));
+  fs::create_symlink(dir.path() / "real.txt", dir.path() / "link.txt");
+  ASSERT_TRUE(replace_file(dir.file(u"link.txt"), "new"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+  std::string got;
+  ASSERT_TRUE(read_file_bytes(dir.file(u"real.txt"), got));
+  EXPECT_EQ(got, "new");
+  EXPECT_EQ(dir.entries(), (Lines{u"link.txt", u"real.txt"}));
+
+  // Not a file (a pipe here; "-o /dev/stdout" is the same case): refused, left as it is.
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(replace_file(dir.file(u"pipe"), "x"));
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "pipe"));
+  EXPECT_EQ(dir.entries(), (Lines{u"link.txt", u"pipe", u"real.txt"}));
+}
+#endif
 
 TEST(TextFile, ReadFailures) {
   ScratchDir dir;
