@@ -152,9 +152,8 @@ class Run {
     const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
     if (room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
-        writer_ = std::make_unique<CommandWriter>(jg_, fn, points_.pnt.data(),
-                                                  c_.stp == 0 ? emit_point : emit_marker,
-                                                  c_.tm2, cod_);
+        writer_ = std::make_unique<CommandWriter>(jg_, fn, points_.pnt.data(), emit_, c_.tm2,
+                                                  cod_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
       }
     }
@@ -338,17 +337,14 @@ class Run {
       if (n - handed_ >= kBatch) writer_->Hand(handed_ = n);
       return;
     }
-    if (c_.stp == 0) {
-      jg_.S_Ten(x, y);
-    } else {
-      jg_.S_Mark(x, y, c_.tm2, 0, cod_);
-    }
+    emit_(jg_, T1pField{x, y, 0}, c_.tm2, cod_);
   }
 
   TJGdata& jg_;
   const GaibuChoices& c_;
   const ProgressFn& progress_;
   int cod_ = 0;
+  const CommandWriter::Emit emit_ = c_.stp == 0 ? emit_point : emit_marker;
   TEndPoints points_;
   std::unique_ptr<CommandWriter> writer_;  // none: commands written as points are found
   std::size_t handed_ = 0;                 // points handed to the writer
