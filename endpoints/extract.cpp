@@ -317,8 +317,11 @@ class Run {
   // searches do not wait for memory one after another.
   void Add(double x, double y) {
     Pending& fresh = pending_[offered_ % kAhead];
-    if (offered_ >= kAhead) Take(fresh.x, fresh.y);
-    fresh = {x, y, points_.Ahead(x, y)};
+    if (offered_ >= kAhead) Take(fresh);
+    fresh.x = x;
+    fresh.y = y;
+    fresh.key = PointIndex::KeyOf(x, y);
+    fresh.probe = points_.Ahead(fresh.key);
     if (offered_ >= kAhead / 2) points_.AheadPoint(pending_[(offered_ - kAhead / 2) % kAhead].probe);
     ++offered_;
   }
@@ -326,12 +329,19 @@ class Run {
   // Takes every candidate still waiting.
   void Drain() {
     for (std::size_t k = offered_ > kAhead ? offered_ - kAhead : 0; k < offered_; ++k)
-      Take(pending_[k % kAhead].x, pending_[k % kAhead].y);
+      Take(pending_[k % kAhead]);
     offered_ = 0;
   }
 
-  void Take(double x, double y) {
-    if (!points_.AddPnt(x, y)) return;
+  struct Pending {
+    double x = 0, y = 0;
+    PointIndex::Key key;
+    PointIndex::Probe probe;
+  };
+
+  void Take(const Pending& p) {
+    const double x = p.x, y = p.y;
+    if (!points_.AddPnt(x, y, p.key)) return;
     if (writer_) {
       const auto n = static_cast<std::size_t>(points_.pnn);
       if (n - handed_ >= kBatch) writer_->Hand(handed_ = n);
@@ -350,27 +360,23 @@ class Run {
   std::size_t handed_ = 0;                 // points handed to the writer
 
   static constexpr std::size_t kAhead = 16;
-  struct Pending {
-    double x = 0, y = 0;
-    PointIndex::Probe probe;
-  };
   std::array<Pending, kAhead> pending_{};
   std::size_t offered_ = 0;  // candidates offered since the last drain
 };
 
 }  // namespace
 
-bool TEndPoints::AddPnt(double x, double y) {
+bool TEndPoints::AddPnt(double x, double y, const PointIndex::Key& k) {
   // The host cannot place a point at NaN or infinity.
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   if (index_.size() != pnn) Reindex();
-  if (index_.Contains(x, y, pnt.data())) return false;
+  if (index_.Contains(k, x, y, pnt.data())) return false;
   ++pnn;
   if (pnn % 100 == 1) pnt.resize(static_cast<std::size_t>(pnn) + 99);
   auto& p = pnt[static_cast<std::size_t>(pnn) - 1];
   p.x = x;
   p.y = y;
-  index_.Add(pnt.data());  // the index reads the points from the list
+  index_.Add(k, pnt.data());  // the index reads the points from the list
   return true;
 }
 

@@ -63,6 +63,20 @@ class PointIndex {
   // added so far, and Add takes pts[size()], which must be finite.
   bool Contains(double x, double y, const T1pField* pts) const;
   void Add(const T1pField* pts);
+
+  // Where a point's search looks: worked out once per point and used for
+  // Ahead, Contains and Add alike.
+  struct Key {
+    std::uint64_t own_x = 0, own_y = 0, other_x = 0, other_y = 0;
+    std::uint64_t h = 0;  // hash of the own cell
+    bool other_in_x = false, other_in_y = false;
+    std::uint8_t exact = 0;  // bit 0: x keyed by value, bit 1: y
+    bool finite = false;     // both coordinates
+  };
+  static Key KeyOf(double x, double y);
+  // As above, k being KeyOf(x, y), and for Add the key of pts[size()].
+  bool Contains(const Key& k, double x, double y, const T1pField* pts) const;
+  void Add(const Key& k, const T1pField* pts);
   // Makes room for n points; pts as for Add.
   void Reserve(std::size_t n, const T1pField* pts);
 
@@ -77,7 +91,8 @@ class PointIndex {
     std::size_t slot = 0;
     std::uint8_t tag = 0;  // 0: nothing to fetch
   };
-  Probe Ahead(double x, double y) const;
+  Probe Ahead(double x, double y) const { return Ahead(KeyOf(x, y)); }
+  Probe Ahead(const Key& k) const;
   void AheadPoint(const Probe& p, const T1pField* pts) const;
 
   // Both coordinates of p and q differ by at most 1e-10 (long double, NaN never).
@@ -88,7 +103,7 @@ class PointIndex {
   // cell hashes to; the table grows by half when 7/8 full. tags_[i] is 0 for an empty slot, else a few bits of the
   // cell's hash, so that most slots of other cells are passed over without
   // looking at their points; ids_[i] is the point's position in the array.
-  std::uint64_t HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const;
+  static std::uint64_t HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact);
   std::size_t Home(std::uint64_t h) const;
   bool CellContains(std::uint64_t h, double x, double y, const T1pField* pts) const;
   void Place(std::uint64_t h, std::int32_t id);
@@ -109,9 +124,11 @@ class TEndPoints {
 
   // Stores (x, y) and returns true, unless x or y is not finite or an earlier
   // point lies within 1e-10 of it in x and in y.
-  bool AddPnt(double x, double y);
-  // Fetches the memory AddPnt(x, y) will look at, a few calls ahead of it.
-  PointIndex::Probe Ahead(double x, double y) const { return index_.Ahead(x, y); }
+  bool AddPnt(double x, double y) { return AddPnt(x, y, PointIndex::KeyOf(x, y)); }
+  // The same with k = PointIndex::KeyOf(x, y).
+  bool AddPnt(double x, double y, const PointIndex::Key& k);
+  // Fetches the memory AddPnt will look at, a few calls ahead of it.
+  PointIndex::Probe Ahead(const PointIndex::Key& k) const { return index_.Ahead(k); }
   void AheadPoint(const PointIndex::Probe& p) const { index_.AheadPoint(p, pnt.data()); }
   // Empties the list and releases its storage.
   void Clear();

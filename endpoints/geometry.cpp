@@ -21,13 +21,21 @@ double snap(ld v) {
   return static_cast<double>(std::trunc(v / kSnapUnit + 0.5L) * kSnapUnit);
 }
 
-ld rotated_x(ld px, ld py, ld cx, ld cy, ld ang) {
-  return (std::cos(ang) * (px - cx) + cx) - std::sin(ang) * (py - cy);
+// sin and cos of a. At +-0, the angle of every untilted entity and of many
+// start angles, both are exact (+-0 and 1), so the library is not asked.
+void sin_cos(ld a, ld& s, ld& c) {
+  if (a == 0) {
+    s = a;
+    c = 1;
+    return;
+  }
+  s = std::sin(a);
+  c = std::cos(a);
 }
 
-ld rotated_y(ld px, ld py, ld cx, ld cy, ld ang) {
-  return (std::sin(ang) * (px - cx) + cy) + std::cos(ang) * (py - cy);
-}
+// (px, py) turned about (cx, cy) by the angle whose sin and cos are s and c.
+ld rotated_x(ld px, ld py, ld cx, ld cy, ld s, ld c) { return (c * (px - cx) + cx) - s * (py - cy); }
+ld rotated_y(ld px, ld py, ld cx, ld cy, ld s, ld c) { return (s * (px - cx) + cy) + c * (py - cy); }
 
 // True when v lies outside [min(a, b), max(a, b)] by more than 1e-8.
 bool outside(double v, double a, double b) {
@@ -37,18 +45,24 @@ bool outside(double v, double a, double b) {
 }  // namespace
 
 double RotateX(double px, double py, double cx, double cy, double ang) {
-  return static_cast<double>(rotated_x(px, py, cx, cy, ang));
+  ld s = 0, c = 0;
+  sin_cos(ang, s, c);
+  return static_cast<double>(rotated_x(px, py, cx, cy, s, c));
 }
 
 double RotateY(double px, double py, double cx, double cy, double ang) {
-  return static_cast<double>(rotated_y(px, py, cx, cy, ang));
+  ld s = 0, c = 0;
+  sin_cos(ang, s, c);
+  return static_cast<double>(rotated_y(px, py, cx, cy, s, c));
 }
 
 void RotatePoint(double& ox, double& oy, double px, double py, double cx,
                  double cy, double ang) {
+  ld s = 0, c = 0;
+  sin_cos(ang, s, c);
   // Both from the by-value arguments, so ox may alias the caller's px.
-  const double x = static_cast<double>(rotated_x(px, py, cx, cy, ang));
-  const double y = static_cast<double>(rotated_y(px, py, cx, cy, ang));
+  const double x = static_cast<double>(rotated_x(px, py, cx, cy, s, c));
+  const double y = static_cast<double>(rotated_y(px, py, cx, cy, s, c));
   ox = x;
   oy = y;
 }
@@ -61,9 +75,10 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 
 void EllipsePoint(double& ox, double& oy, double cx, double cy, double r,
                   double flat, double rot, double t) {
-  const ld lt = t;
-  const double a = static_cast<double>(std::cos(lt) * r);
-  const double b = static_cast<double>(std::sin(lt) * (static_cast<ld>(r) * flat));
+  ld s = 0, c = 0;
+  sin_cos(t, s, c);
+  const double a = static_cast<double>(c * r);
+  const double b = static_cast<double>(s * (static_cast<ld>(r) * flat));
   RotatePoint(ox, oy, a, b, 0, 0, rot);
   ox = static_cast<double>(static_cast<ld>(ox) + cx);
   oy = static_cast<double>(static_cast<ld>(oy) + cy);

@@ -80,7 +80,7 @@ bool PointIndex::Near(double px, double py, double qx, double qy) {
          std::fabs(static_cast<long double>(py) - qy) <= kSamePoint;
 }
 
-std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) const {
+std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) {
   return mix(kx ^ mix(ky + exact));
 }
 
@@ -100,17 +100,35 @@ bool PointIndex::CellContains(std::uint64_t h, double x, double y, const T1pFiel
   return false;
 }
 
-bool PointIndex::Contains(double x, double y, const T1pField* pts) const {
+PointIndex::Key PointIndex::KeyOf(double x, double y) {
+  Key k;
   // A NaN or infinite difference is never within the tolerance.
-  if (used_ == 0 || !std::isfinite(x) || !std::isfinite(y)) return false;
+  if (!std::isfinite(x) || !std::isfinite(y)) return k;
   const CoordCells cx = cells_of(x);
   const CoordCells cy = cells_of(y);
-  const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  if (CellContains(HashAt(cx.own, cy.own, exact), x, y, pts)) return true;
-  if (cx.has_other && CellContains(HashAt(cx.other, cy.own, exact), x, y, pts)) return true;
-  if (cy.has_other && CellContains(HashAt(cx.own, cy.other, exact), x, y, pts)) return true;
-  return cx.has_other && cy.has_other &&
-         CellContains(HashAt(cx.other, cy.other, exact), x, y, pts);
+  k.own_x = cx.own;
+  k.own_y = cy.own;
+  k.other_x = cx.other;
+  k.other_y = cy.other;
+  k.other_in_x = cx.has_other;
+  k.other_in_y = cy.has_other;
+  k.exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
+  k.h = HashAt(k.own_x, k.own_y, k.exact);
+  k.finite = true;
+  return k;
+}
+
+bool PointIndex::Contains(double x, double y, const T1pField* pts) const {
+  return Contains(KeyOf(x, y), x, y, pts);
+}
+
+bool PointIndex::Contains(const Key& k, double x, double y, const T1pField* pts) const {
+  if (used_ == 0 || !k.finite) return false;
+  if (CellContains(k.h, x, y, pts)) return true;
+  if (k.other_in_x && CellContains(HashAt(k.other_x, k.own_y, k.exact), x, y, pts)) return true;
+  if (k.other_in_y && CellContains(HashAt(k.own_x, k.other_y, k.exact), x, y, pts)) return true;
+  return k.other_in_x && k.other_in_y &&
+         CellContains(HashAt(k.other_x, k.other_y, k.exact), x, y, pts);
 }
 
 namespace {
@@ -126,15 +144,11 @@ inline void fetch(const void* p) {
 
 }  // namespace
 
-PointIndex::Probe PointIndex::Ahead(double x, double y) const {
+PointIndex::Probe PointIndex::Ahead(const Key& k) const {
   Probe p;
-  if (tags_.empty() || !std::isfinite(x) || !std::isfinite(y)) return p;
-  const CoordCells cx = cells_of(x);
-  const CoordCells cy = cells_of(y);
-  const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  const std::uint64_t h = HashAt(cx.own, cy.own, exact);
-  p.slot = Home(h);
-  p.tag = tag_of(h);
+  if (tags_.empty() || !k.finite) return p;
+  p.slot = Home(k.h);
+  p.tag = tag_of(k.h);
   fetch(&tags_[p.slot]);
   fetch(&ids_[p.slot]);
   return p;
@@ -160,21 +174,18 @@ void PointIndex::Grow(const T1pField* pts, std::size_t slots) {
   fresh_table(tags_, slots);
   fresh_table(ids_, slots);
   for (std::size_t k = 0; k < used_; ++k) {
-    const CoordCells cx = cells_of(pts[k].x);
-    const CoordCells cy = cells_of(pts[k].y);
-    const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-    Place(HashAt(cx.own, cy.own, exact), static_cast<std::int32_t>(k));
+    Place(KeyOf(pts[k].x, pts[k].y).h, static_cast<std::int32_t>(k));
   }
 }
 
 void PointIndex::Add(const T1pField* pts) {
+  Add(KeyOf(pts[used_].x, pts[used_].y), pts);
+}
+
+void PointIndex::Add(const Key& k, const T1pField* pts) {
   // Half as much room again when full.
   if ((used_ + 1) * 8 > tags_.size() * 7) Grow(pts, std::max<std::size_t>(tags_.size() / 2 * 3, 64));
-  const T1pField& p = pts[used_];
-  const CoordCells cx = cells_of(p.x);
-  const CoordCells cy = cells_of(p.y);
-  const auto exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  Place(HashAt(cx.own, cy.own, exact), static_cast<std::int32_t>(used_));
+  Place(k.h, static_cast<std::int32_t>(used_));
   ++used_;
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/memory.h"
 #include "text/strings.h"
 
 namespace tx58 {
@@ -22,6 +23,14 @@ constexpr std::array<signed char, 128> make_codes() {
   return t;
 }
 constexpr std::array<signed char, 128> kCodes = make_codes();
+
+// The two characters of each packed byte, in their order.
+constexpr std::array<std::array<char, 2>, 256> make_pairs() {
+  std::array<std::array<char, 2>, 256> t{};
+  for (std::size_t b = 0; b < 256; ++b) t[b] = {kPacked[b & 0x0F], kPacked[b >> 4]};
+  return t;
+}
+constexpr std::array<std::array<char, 2>, 256> kPairs = make_pairs();
 
 bool packable(std::u16string_view s) {
   for (char16_t c : s)
@@ -82,8 +91,8 @@ CommandLines::Stored CommandLines::stored(std::size_t i) const {
   const std::uint32_t a = entry(i);
   if (a == 0) return {};
   const std::uint32_t where = a - 1;
-  const std::string& block = blocks_[static_cast<std::size_t>(where >> kOffsetBits)];
-  const auto* p = reinterpret_cast<const unsigned char*>(block.data()) +
+  const Block& block = blocks_[static_cast<std::size_t>(where >> kOffsetBits)];
+  const auto* p = reinterpret_cast<const unsigned char*>(block.data.get()) +
                   static_cast<std::size_t>(where & (kBlockSize - 1));
   std::size_t h = 0;
   for (int shift = 0;; shift += 7) {
@@ -104,10 +113,10 @@ bool CommandLines::append_ascii(std::size_t i, std::string& out) const {
     const std::size_t at = out.size();
     out.resize(at + s.count);
     char* w = out.data() + at;
-    for (std::size_t k = 0; k < s.count; ++k) {
-      const auto b = static_cast<unsigned char>(s.bytes[k / 2]);
-      w[k] = kPacked[k % 2 ? b >> 4 : b & 0x0F];
-    }
+    const std::size_t pairs = s.count / 2;
+    for (std::size_t k = 0; k < pairs; ++k, w += 2)
+      std::memcpy(w, kPairs[static_cast<unsigned char>(s.bytes[k])].data(), 2);
+    if (s.count % 2) *w = kPacked[static_cast<unsigned char>(s.bytes[pairs]) & 0x0F];
     return true;
   }
   for (char c : s.bytes)
@@ -151,6 +160,18 @@ std::u16string CommandLines::get(std::size_t i) const {
 
 bool CommandLines::equals(std::size_t i, std::u16string_view s) const { return get(i) == s; }
 
+void CommandLines::BlockFree::operator()(char* p) const noexcept {
+  ::operator delete(p, std::align_val_t{kBlockSize});
+}
+
+CommandLines::Block CommandLines::new_block(std::size_t room) {
+  Block b;
+  b.data.reset(static_cast<char*>(::operator new(room, std::align_val_t{kBlockSize})));
+  b.room = room;
+  prefer_large_pages(b.data.get(), room);
+  return b;
+}
+
 void CommandLines::set(std::size_t i, std::u16string_view s) {
   if (s.empty()) {
     entry(i) = 0;
@@ -162,30 +183,31 @@ void CommandLines::set(std::size_t i, std::u16string_view s) {
   const std::size_t head = count * 2 + (packed ? 1 : 0);
   const std::size_t need = number_size(head) + body;
   // Long lines get a block of their own; the others share one until it is full.
-  std::size_t k;
-  const bool fresh = need > kBlockSize / 8 || open_ >= blocks_.size() ||
-                     blocks_[open_].size() + need > kBlockSize;
+  const bool own = need > kBlockSize / 8;
+  const bool fresh = own || open_ >= blocks_.size() || blocks_[open_].size + need > kBlockSize;
   if (fresh && blocks_.size() >= kMaxBlocks) throw std::length_error("command buffer full");
-  if (need > kBlockSize / 8) {
+  std::size_t k;
+  if (own) {
     k = blocks_.size();
-    blocks_.emplace_back().reserve(need);
+    blocks_.push_back(new_block(need));
   } else {
-    if (open_ >= blocks_.size() || blocks_[open_].size() + need > kBlockSize) {
+    if (fresh) {
       open_ = blocks_.size();
-      blocks_.emplace_back().reserve(kBlockSize);
+      blocks_.push_back(new_block(kBlockSize));
     }
     k = open_;
   }
-  std::string& block = blocks_[k];
-  const std::size_t at = block.size();
-  block.resize(at + need);
-  char* p = put_number(block.data() + at, head);
+  Block& block = blocks_[k];
+  const std::size_t at = block.size;
+  block.size += need;
+  char* p = put_number(block.data.get() + at, head);
   if (packed) {
-    std::memset(p, 0, body);
-    for (std::size_t j = 0; j < s.size(); ++j) {
-      const auto code = static_cast<unsigned char>(kCodes[s[j]]);
-      p[j / 2] = static_cast<char>(p[j / 2] | (j % 2 ? code << 4 : code));
-    }
+    // Two characters to a byte, the first in the low half.
+    const std::size_t n = s.size();
+    std::size_t j = 0;
+    for (; j + 1 < n; j += 2)
+      *p++ = static_cast<char>(kCodes[s[j]] | (kCodes[s[j + 1]] << 4));
+    if (j < n) *p = static_cast<char>(kCodes[s[j]]);
   } else {
     for (char16_t c : s) {
       if (c < 0x80) {

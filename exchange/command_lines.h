@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,12 +112,25 @@ class CommandLines {
   // (some 4 GB of text, far beyond any answer the host could read). Held in
   // chunks, so that growing never copies the entries.
   static constexpr std::size_t kChunk = 4096;
-  static constexpr int kOffsetBits = 20;
+  static constexpr int kOffsetBits = 21;
   static constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
   static constexpr std::size_t kMaxBlocks = (std::size_t{1} << (32 - kOffsetBits)) - 1;
+
+  // Storage of one block, aligned to its size so that the system can map a
+  // shared block as one large page; never cleared, as every byte is written
+  // before it is read.
+  struct BlockFree {
+    void operator()(char* p) const noexcept;
+  };
+  struct Block {
+    std::unique_ptr<char[], BlockFree> data;
+    std::size_t size = 0, room = 0;
+  };
+  static Block new_block(std::size_t room);
+
   std::vector<std::vector<std::uint32_t>> chunks_;
   std::size_t size_ = 0;
-  std::vector<std::string> blocks_;
+  std::vector<Block> blocks_;
   std::size_t open_ = SIZE_MAX;  // the block that short lines fill
 };
 

@@ -70,6 +70,8 @@ class TJGdata {
   void S_Init();
   // Appends s as the next output line, unchanged.
   void SendMem(std::u16string s);
+  // The same for text held elsewhere, without a string of its own.
+  void send_line(std::u16string_view s);
   // Appends "h#" followed by s.
   void S_Comment(std::u16string_view s);
   // Appends "hn" with the four area values.

@@ -37,7 +37,9 @@ void TJGdata::S_Init() {
   w_SlCol = 0;
 }
 
-void TJGdata::SendMem(std::u16string s) {
+void TJGdata::SendMem(std::u16string s) { send_line(s); }
+
+void TJGdata::send_line(std::u16string_view s) {
   // The block rule of grow_block: at 1, 1001, 2001, ... lines the buffer's
   // length becomes the count + 999.
   ++t_MemN;

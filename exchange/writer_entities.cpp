@@ -52,7 +52,7 @@ class LineText {
     s_ += m;
     return *this;
   }
-  void send(TJGdata& g) { g.SendMem(std::u16string(s_)); }
+  void send(TJGdata& g) { g.send_line(s_); }
 
  private:
   static std::u16string& scratch() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tx58 {
@@ -69,6 +71,53 @@ TEST(Geometry, RotatePoint) {
     // The single-coordinate forms give the very same values.
     EXPECT_EQ(RotateX(c.px, c.py, c.cx, c.cy, c.ang), ox);
     EXPECT_EQ(RotateY(c.px, c.py, c.cx, c.cy, c.ang), oy);
+  }
+}
+
+// At an angle of +0 or -0 the library's sin and cos are not asked (they are
+// exactly +-0 and 1): the answers must still be the very same bits, signed
+// zeros, infinities and NaNs included.
+TEST(Geometry, ZeroAngleGivesTheLibrarysBits) {
+  using ld = long double;
+  auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Case { double px, py, cx, cy; };
+  const Case cases[] = {
+      {3, 2, 1, 1},             // an ordinary point
+      {-0.0, -0.0, 0, 0},       // signed zeros
+      {-0.0, 5, -0.0, -0.0},    // a signed-zero centre
+      {kInf, 1, 0, 0},          // 0 x inf is NaN in the formula
+      {1, kNaN, 0, 0},          // a NaN spreads
+      {1e300, -1e300, 1e-300, 0},
+  };
+  for (const double zero : {0.0, -0.0}) {
+    volatile double v = zero;  // keeps the library calls below
+    const ld s = std::sin(static_cast<ld>(v)), c = std::cos(static_cast<ld>(v));
+    for (const auto& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.px << ',' << k.py << " about " << k.cx << ','
+                                      << k.cy << " by " << zero);
+      const ld px = k.px, py = k.py, cx = k.cx, cy = k.cy;
+      const auto want_x = static_cast<double>((c * (px - cx) + cx) - s * (py - cy));
+      const auto want_y = static_cast<double>((s * (px - cx) + cy) + c * (py - cy));
+      double ox = 0, oy = 0;
+      RotatePoint(ox, oy, k.px, k.py, k.cx, k.cy, zero);
+      EXPECT_EQ(bits(ox), bits(want_x));
+      EXPECT_EQ(bits(oy), bits(want_y));
+      EXPECT_EQ(bits(RotateX(k.px, k.py, k.cx, k.cy, zero)), bits(want_x));
+      EXPECT_EQ(bits(RotateY(k.px, k.py, k.cx, k.cy, zero)), bits(want_y));
+      // The same for the parameter angle of an ellipse point.
+      const auto a = static_cast<double>(c * k.px);
+      const auto b = static_cast<double>(s * (static_cast<ld>(k.px) * k.py));
+      // Turned about the origin, whose +0 takes part in the sums.
+      const ld la = a, lb = b, o = 0;
+      const auto tx = static_cast<double>((c * (la - o) + o) - s * (lb - o));
+      const auto ty = static_cast<double>((s * (la - o) + o) + c * (lb - o));
+      const auto ex = static_cast<double>(static_cast<ld>(tx) + k.cx);
+      const auto ey = static_cast<double>(static_cast<ld>(ty) + k.cy);
+      EllipsePoint(ox, oy, k.cx, k.cy, k.px, k.py, zero, zero);
+      EXPECT_EQ(bits(ox), bits(ex));
+      EXPECT_EQ(bits(oy), bits(ey));
+    }
   }
 }
 

@@ -46,6 +46,40 @@ TEST(CommandBuffer, GrowsInBlocksOfAThousandKeepingEveryLine) {
   EXPECT_EQ(g.t_Mem[1000], u"#");
 }
 
+// Lines are kept packed or as UTF-8 in shared blocks, a long one in a block of
+// its own; every kind must come back unchanged, in memory and in the file,
+// also across many blocks.
+TEST(CommandBuffer, KeepsEveryKindOfLineAcrossBlocks) {
+  Lines want = {
+      u"pt 1 2",                      // packed, even length
+      u"pt 1 23",                     // packed, odd length
+      u"pt -1.5E-7 0.25",             // every packed character class
+      u"ci 1 2 3",                    // ASCII outside the packed set
+      u"",                            // empty
+      u"ch 0 0 1 0 \"平面図 ｱ",       // CP932 text
+      u"h# \U00020B9F \xD800",        // a surrogate pair and a lone surrogate
+      std::u16string(300000, u'7'),   // long: a block of its own
+      std::u16string(3000000, u'x'),  // longer than a shared block
+  };
+  // Enough point lines to fill several shared blocks.
+  for (int i = 0; i < 400000; ++i)
+    want.push_back(u"pt " + IntToText(i % 1000 * 7919) + u".125 -" + IntToText(i) + u".5");
+  want.push_back(u"ci 9 9 9");
+  TJGdata g;
+  for (const auto& l : want) g.SendMem(l);
+  ASSERT_EQ(g.t_MemN, static_cast<int>(want.size()));
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (g.t_Mem[i] == want[i]) continue;
+    ADD_FAILURE() << "line " << i << " differs";
+    break;
+  }
+  ScratchDir dir;
+  const auto out = dir.file(u"JWC_TEMP.TXT");
+  g.MojiCode = true;
+  ASSERT_TRUE(g.SaveTempFile(out));
+  EXPECT_TRUE(bytes_of(out) == encode_lines(want, true));
+}
+
 TEST(CommandBuffer, HeaderLines) {
   TJGdata g;
   g.S_Comment(u"");       // an empty comment is the bare keyword

@@ -201,6 +201,21 @@ void parse_scientific(const char* p, const char* end, char* digits, int& count, 
   if (neg) exp = -exp;
 }
 
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> t{};
+  for (int v = 0; v < 100; ++v) {
+    t[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+    t[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+  }
+  return t;
+}();
+
+// v < 10^8 as exactly eight digits, leading zeros included.
+void put_eight_digits(char* p, uint32_t v) {
+  for (int k = 6; k >= 0; k -= 2, v /= 100)
+    std::memcpy(p + k, &kTwoDigits[static_cast<std::size_t>(v % 100 * 2)], 2);
+}
+
 int estimate_exponent(double a) {
   const int b = std::ilogb(a);
   return ((b * 19728) >> 16) + 1;  // arithmetic shift floors negatives
@@ -228,10 +243,11 @@ Digits finish_digits(uint64_t n, int e) {
     out.e = e + 1;
     return out;
   }
-  // Two halves of 7 and 8 digits in 32 bits each.
-  auto hi = static_cast<uint32_t>(top / 100000000), lo = static_cast<uint32_t>(top % 100000000);
-  for (int k = 14; k >= 7; --k, lo /= 10) out.s[k] = static_cast<char>('0' + lo % 10);
-  for (int k = 6; k >= 0; --k, hi /= 10) out.s[k] = static_cast<char>('0' + hi % 10);
+  // Two halves of 7 and 8 digits, each written as 8 in 32-bit arithmetic.
+  char buf[16];
+  put_eight_digits(buf, static_cast<uint32_t>(top / 100000000));
+  put_eight_digits(buf + 8, static_cast<uint32_t>(top % 100000000));
+  std::memcpy(out.s, buf + 1, 15);  // buf[0] is the high half's unused lead
   int len = 15;
   while (len > 1 && out.s[len - 1] == '0') --len;
   out.len = len;
