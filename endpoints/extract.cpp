@@ -372,7 +372,18 @@ bool TEndPoints::AddPnt(double x, double y, const PointIndex::Key& k) {
   if (index_.size() != pnn) Reindex();
   if (index_.Contains(k, x, y, pnt.data())) return false;
   ++pnn;
-  if (pnn % 100 == 1) pnt.resize(static_cast<std::size_t>(pnn) + 99);
+  if (pnn % 100 == 1) {
+    const auto len = static_cast<std::size_t>(pnn) + 99;
+    if (pnt.data() != prepared_in_ || len > prepared_) {
+      // Some 200 KB at a time, ahead of the zeros of the growth.
+      if (pnt.data() != prepared_in_) prepared_ = pnt.size();
+      const std::size_t to = std::max(len, prepared_ + 8192);
+      if (len <= pnt.capacity()) prepare_elements(pnt, prepared_, to);
+      prepared_in_ = pnt.data();
+      prepared_ = to;
+    }
+    pnt.resize(len);
+  }
   auto& p = pnt[static_cast<std::size_t>(pnn) - 1];
   p.x = x;
   p.y = y;
@@ -403,6 +414,8 @@ void TEndPoints::Reindex() {
 void TEndPoints::Clear() {
   pnt = {};
   pnn = 0;
+  prepared_in_ = nullptr;
+  prepared_ = 0;
   index_.Clear();
 }
 

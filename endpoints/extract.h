@@ -138,6 +138,9 @@ class TEndPoints {
  private:
   void Reindex();
   PointIndex index_;  // over pnt[0 .. pnn - 1]
+  // pnt's storage is brought in up to this element while it stays in place.
+  const T1pField* prepared_in_ = nullptr;
+  std::size_t prepared_ = 0;
 };
 
 // True when an arc from sa to ea (degrees) is a full circle or has no length.

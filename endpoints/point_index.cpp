@@ -70,6 +70,7 @@ void fresh_table(std::vector<T>& t, std::size_t n) {
   t = {};
   t.reserve(n);
   prefer_large_pages(t);  // before the zeros touch it
+  prepare_elements(t, 0, n);
   t.resize(n, T{0});
 }
 

@@ -75,7 +75,13 @@ void CommandLines::resize(std::size_t n) {
     const std::size_t chunks = (n + kChunk - 1) / kChunk;
     // Lines left behind by an earlier shrink become empty again.
     for (std::size_t i = size_; i < n && i < chunks_.size() * kChunk; ++i) entry(i) = 0;
-    while (chunks_.size() < chunks) chunks_.emplace_back(kChunk, 0);
+    while (chunks_.size() < chunks) {
+      std::vector<std::uint32_t> c;
+      c.reserve(kChunk);
+      prepare_elements(c, 0, kChunk);  // before the zeros touch it
+      c.resize(kChunk, 0);
+      chunks_.push_back(std::move(c));
+    }
   }
   size_ = n;
 }

@@ -10,6 +10,7 @@
 
 #include "exchange/command_lines.h"
 #include "exchange/records.h"
+#include "platform/memory.h"
 
 namespace tx58 {
 
@@ -36,8 +37,16 @@ T& grow_block(std::vector<T>& a, int& count) {
   keep_in_step(a, count);
   ++count;
   const auto n = static_cast<std::size_t>(count);
-  if (count % 1000 == 1) a.resize(n + 999);
-  else if (a.size() < n) a.resize((n + 999) / 1000 * 1000);  // shortened by a caller
+  std::size_t len = a.size();
+  if (count % 1000 == 1) len = n + 999;
+  else if (len < n) len = (n + 999) / 1000 * 1000;  // shortened by a caller
+  if (len > a.size()) {
+    // Fresh memory is brought in a block at a time, not page by page as the
+    // zeros are written (the moves of a growth too).
+    if (len > a.capacity()) reserve_prepared(a, std::max(a.capacity() * 2, len));
+    prepare_elements(a, a.size(), len);
+    a.resize(len);
+  }
   return a[n - 1];
 }
 

@@ -217,8 +217,7 @@ void reserve_ahead(std::vector<T>& a, int count, double rate, PageWarmer& warmer
   if (a.capacity() >= need) return;
   const double want = std::max(static_cast<double>(count), 0.0) * rate * 1.05 + 2000;
   warmer.settle();  // the old block is given back
-  a.reserve(std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)));
-  prefer_large_pages(a);
+  reserve_prepared(a, std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)));
 }
 
 // How far ahead of an array's records its pages were asked for.

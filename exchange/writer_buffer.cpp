@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "exchange/jgdata.h"
+#include "platform/memory.h"
 #include "platform/text_file.h"
 #include "text/number.h"
 #include "text/strings.h"
@@ -94,6 +95,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>
   const bool utf8 = MojiCode;
   std::u16string wide;  // a line beyond ASCII, decoded
   const ByteSource pieces = [&](std::string& out) {
+    if (out.capacity() < kPiece + kPiece / 8) {
+      // Room for a piece and the line that passes its end, as a rule.
+      out.reserve(kPiece + kPiece / 8);
+      prepare_pages(out.data(), out.capacity());
+    }
     if (next == 0) {
       if (utf8) out += "\xEF\xBB\xBF";
       if (!ready()) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/memory.h"
 #include "platform/text_file.h"
 #include "text/strings.h"
 
@@ -49,7 +50,10 @@ bool read_file_pieces(const std::u16string& path, std::size_t chunk,
     ::close(fd);
     return false;
   }
-  std::string buf(std::max<std::size_t>(chunk, 1), '\0');
+  std::string buf;
+  buf.reserve(std::max<std::size_t>(chunk, 1));
+  prepare_pages(buf.data(), buf.capacity());  // before read() fills it
+  buf.resize(std::max<std::size_t>(chunk, 1));
   bool ok = true;
   for (;;) {
     const ssize_t r = ::read(fd, buf.data(), buf.size());

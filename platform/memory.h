@@ -1,7 +1,9 @@
 // Hints to the system about large arrays.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,31 @@ void prefer_large_pages(const void* p, std::size_t bytes);
 template <class T>
 void prefer_large_pages(const std::vector<T>& a) {
   prefer_large_pages(a.data(), a.capacity() * sizeof(T));
+}
+
+// Brings in the pages behind [p, p + bytes), which the caller is about to
+// write, in one request: far cheaper than a fault per page on first touch.
+// Contents never change; where the system cannot do this, nothing happens.
+void prepare_pages(const void* p, std::size_t bytes);
+
+// Elements [from, to) of a's storage (up to its capacity), as above.
+template <class T>
+void prepare_elements(const std::vector<T>& a, std::size_t from, std::size_t to) {
+  to = std::min(to, a.capacity());
+  if (from < to) prepare_pages(a.data() + from, (to - from) * sizeof(T));
+}
+
+// a.reserve(n), with the new storage's pages for the elements moved into it
+// brought in first.
+template <class T>
+void reserve_prepared(std::vector<T>& a, std::size_t n) {
+  if (n <= a.capacity()) return;
+  std::vector<T> b;
+  b.reserve(n);
+  prefer_large_pages(b);
+  prepare_elements(b, 0, a.size());
+  b.insert(b.end(), std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()));
+  a.swap(b);
 }
 
 // Brings in the pages of ranges that are about to be written, on a helper

@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +23,23 @@ void prefer_large_pages(const void* p, std::size_t bytes) {
   const std::uintptr_t hi = (begin + bytes) & ~(kLarge - 1);
   if (p == nullptr || hi <= lo) return;
   ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);  // a refusal changes nothing
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+void prepare_pages(const void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  // Every page the range touches: the caller writes all of them.
+  static std::atomic<bool> refused{false};
+  if (p == nullptr || bytes == 0 || refused.load(std::memory_order_relaxed)) return;
+  constexpr std::uintptr_t kSmall = 4096;
+  const auto begin = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t lo = begin & ~(kSmall - 1);
+  const std::uintptr_t hi = (begin + bytes + kSmall - 1) & ~(kSmall - 1);
+  if (::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+    refused.store(true, std::memory_order_relaxed);  // an older system: stop asking
 #else
   (void)p;
   (void)bytes;

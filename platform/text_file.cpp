@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "text/strings.h"
 
 namespace tx58 {
@@ -260,6 +261,8 @@ bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, cons
                         std::size_t chunk) {
   LineDecoder d(sink);
   std::string rest;  // bytes of a line not yet ended, and the first bytes until the mark is known
+  rest.reserve(2 * chunk);  // a piece and the line before it, as a rule
+  prepare_pages(rest.data(), rest.capacity());
   bool started = false;
   const bool read = read_file_pieces(path, chunk, [&](std::string_view piece) {
     rest.append(piece);
