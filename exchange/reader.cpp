@@ -212,37 +212,11 @@ namespace {
 // rate seen so far: one copy instead of a chain of doublings, each of which
 // touches fresh memory and leaves the old block behind.
 template <class T>
-void reserve_ahead(std::vector<T>& a, int count, double rate, PageWarmer& warmer) {
+void reserve_ahead(std::vector<T>& a, int count, double rate) {
   const std::size_t need = static_cast<std::size_t>(std::max(count, 0)) + 2000;
   if (a.capacity() >= need) return;
   const double want = std::max(static_cast<double>(count), 0.0) * rate * 1.05 + 2000;
-  warmer.settle();  // the old block is given back
   reserve_prepared(a, std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)));
-}
-
-// How far ahead of an array's records its pages were asked for.
-struct Warmed {
-  const void* data = nullptr;
-  std::size_t to = 0;
-};
-
-// Asks for the pages a little ahead of the array's records, in steps of
-// about 256 KiB, and never beyond the records the file's rate still promises:
-// those pages would be brought in anyway, only later and on this thread.
-template <class T>
-void warm_ahead(const std::vector<T>& a, int count, double rate, Warmed& w,
-                PageWarmer& warmer) {
-  constexpr std::size_t kStep = (std::size_t{1} << 18) / sizeof(T) + 1;
-  if (a.data() != w.data) w = {a.data(), 0};
-  const std::size_t size = a.size();
-  // A margin for a rate that drifts as the file goes on.
-  const double promised = std::max(static_cast<double>(count), 0.0) * rate / 1.1;
-  const std::size_t to = std::min(a.capacity(), size + 2 * kStep);
-  if (promised < static_cast<double>(to)) return;
-  const std::size_t from = std::max(size, w.to);
-  if (to < from + kStep) return;
-  warmer.add(a.data() + from, (to - from) * sizeof(T));
-  w.to = to;
 }
 
 }  // namespace
@@ -255,10 +229,6 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   const double total = ec ? 0.0 : static_cast<double>(size);
   double done = 0;  // units of the lines so far, each with its break
   int lines = 0;
-  PageWarmer warmer;
-  constexpr std::size_t kArrays = 16;  // the entity arrays below
-  static_assert(kArrays <= PageWarmer::kMaxRanges);
-  std::array<Warmed, kArrays> warmed{};
   auto reserve_all = [&] {
     if (done * 32 < total) return;  // too early for a fair rate
     const double rate = total / done;
@@ -280,10 +250,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
       f(EntSldO, EntSldON);
       f(EntSldG, EntSldGN);
     };
-    each([&](auto& a, int n) { reserve_ahead(a, n, rate, warmer); });
-    std::size_t k = 0;
-    each([&](const auto& a, int n) { warm_ahead(a, n, rate, warmed[k++], warmer); });
-    warmer.send();
+    each([&](auto& a, int n) { reserve_ahead(a, n, rate); });
   };
   // Line by line as the file is read: neither its bytes nor its text are
   // ever held whole.
@@ -297,7 +264,6 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   });
   if (!read) {
     // Unreadable part-way: start values, as for a file that cannot be read.
-    warmer.settle();
     if (lines > 0) {
       DataInit();
       RGB = rgb;

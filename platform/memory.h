@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 namespace tx58 {
@@ -44,31 +43,5 @@ void reserve_prepared(std::vector<T>& a, std::size_t n) {
   b.insert(b.end(), std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()));
   a.swap(b);
 }
-
-// Brings in the pages of ranges that are about to be written, on a helper
-// thread: the system clears fresh memory there instead of on the caller's
-// core. Contents are never changed, so the caller may write the same memory
-// meanwhile; it must only keep to ranges it will write soon, since each page
-// brought in is held. Where the system cannot do this, nothing happens.
-class PageWarmer {
- public:
-  PageWarmer();
-  ~PageWarmer();
-  PageWarmer(const PageWarmer&) = delete;
-  PageWarmer& operator=(const PageWarmer&) = delete;
-
-  // Adds [p, p + bytes) to the next batch.
-  void add(const void* p, std::size_t bytes);
-  // Hands the batch over, after any the helper has not begun yet.
-  void send();
-  // Returns once the helper holds no range: call before memory is given back.
-  void settle();
-
-  static constexpr int kMaxRanges = 16;
-
- private:
-  struct State;
-  std::unique_ptr<State> s_;
-};
 
 }  // namespace tx58

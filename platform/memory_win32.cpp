@@ -8,12 +8,4 @@ void prefer_large_pages(const void*, std::size_t) {}
 // Pages come in on first touch; there is no cheaper way to ask for them.
 void prepare_pages(const void*, std::size_t) {}
 
-// No way to bring pages in without touching them: the warmer stays idle.
-struct PageWarmer::State {};
-PageWarmer::PageWarmer() = default;
-PageWarmer::~PageWarmer() = default;
-void PageWarmer::add(const void*, std::size_t) {}
-void PageWarmer::send() {}
-void PageWarmer::settle() {}
-
 }  // namespace tx58
