@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/memory.h"
 #include "text/strings.h"
@@ -24,6 +25,12 @@ constexpr std::array<signed char, 128> make_codes() {
 }
 constexpr std::array<signed char, 128> kCodes = make_codes();
 
+// The half-byte code of a packable character.
+template <class C>
+int code(C c) {
+  return kCodes[static_cast<std::make_unsigned_t<C>>(c)];
+}
+
 // The two characters of each packed byte, in their order.
 constexpr std::array<std::array<char, 2>, 256> make_pairs() {
   std::array<std::array<char, 2>, 256> t{};
@@ -32,15 +39,22 @@ constexpr std::array<std::array<char, 2>, 256> make_pairs() {
 }
 constexpr std::array<std::array<char, 2>, 256> kPairs = make_pairs();
 
-bool packable(std::u16string_view s) {
-  for (char16_t c : s)
-    if (c >= 128 || kCodes[c] < 0) return false;
+template <class C>
+bool packable(std::basic_string_view<C> s) {
+  for (const C c : s) {
+    const auto u = static_cast<std::make_unsigned_t<C>>(c);
+    if (u >= 128 || kCodes[u] < 0) return false;
+  }
   return true;
 }
 
-std::size_t raw_size(std::u16string_view s) {
+template <class C>
+std::size_t raw_size(std::basic_string_view<C> s) {
   std::size_t n = s.size();
-  for (char16_t c : s) n += (c >= 0x80) + (c >= 0x800);
+  for (const C c : s) {
+    const auto u = static_cast<std::make_unsigned_t<C>>(c);
+    n += (u >= 0x80) + (u >= 0x800);
+  }
   return n;
 }
 
@@ -178,7 +192,8 @@ CommandLines::Block CommandLines::new_block(std::size_t room) {
   return b;
 }
 
-void CommandLines::set(std::size_t i, std::u16string_view s) {
+template <class C>
+void CommandLines::store(std::size_t i, std::basic_string_view<C> s) {
   if (s.empty()) {
     entry(i) = 0;
     return;
@@ -212,10 +227,11 @@ void CommandLines::set(std::size_t i, std::u16string_view s) {
     const std::size_t n = s.size();
     std::size_t j = 0;
     for (; j + 1 < n; j += 2)
-      *p++ = static_cast<char>(kCodes[s[j]] | (kCodes[s[j + 1]] << 4));
-    if (j < n) *p = static_cast<char>(kCodes[s[j]]);
+      *p++ = static_cast<char>(code(s[j]) | (code(s[j + 1]) << 4));
+    if (j < n) *p = static_cast<char>(code(s[j]));
   } else {
-    for (char16_t c : s) {
+    for (const C ch : s) {
+      const auto c = static_cast<std::make_unsigned_t<C>>(ch);
       if (c < 0x80) {
         *p++ = static_cast<char>(c);
       } else if (c < 0x800) {
@@ -229,6 +245,18 @@ void CommandLines::set(std::size_t i, std::u16string_view s) {
     }
   }
   entry(i) = static_cast<std::uint32_t>(1 + ((k << kOffsetBits) | at));
+}
+
+void CommandLines::set(std::size_t i, std::u16string_view s) { store(i, s); }
+
+void CommandLines::set_ascii(std::size_t i, std::string_view s) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) {  // not ASCII after all: as UTF-16
+      set(i, std::u16string(s.begin(), s.end()));
+      return;
+    }
+  }
+  store(i, s);
 }
 
 }  // namespace tx58

@@ -87,6 +87,8 @@ class CommandLines {
 
   std::u16string get(std::size_t i) const;
   void set(std::size_t i, std::u16string_view s);
+  // The same for a line of ASCII bytes.
+  void set_ascii(std::size_t i, std::string_view s);
   bool equals(std::size_t i, std::u16string_view s) const;
   // Appends line i to out as its ASCII bytes and answers true when it is all
   // ASCII; otherwise false and out is left alone.
@@ -104,6 +106,8 @@ class CommandLines {
     std::string_view bytes;
   };
   Stored stored(std::size_t i) const;
+  template <class C>
+  void store(std::size_t i, std::basic_string_view<C> s);
   std::uint32_t& entry(std::size_t i);
   std::uint32_t entry(std::size_t i) const;
 

@@ -81,6 +81,8 @@ class TJGdata {
   void SendMem(std::u16string s);
   // The same for text held elsewhere, without a string of its own.
   void send_line(std::u16string_view s);
+  // The same for a line of ASCII bytes (each byte below 0x80).
+  void send_ascii(std::string_view s);
   // Appends "h#" followed by s.
   void S_Comment(std::u16string_view s);
   // Appends "hn" with the four area values.
@@ -312,6 +314,11 @@ class TJGdata {
   std::vector<TJwwPLine> t_PLine;  // polyline segments
 
   int aCol = 0, aSCol = 0;  // display colours of the appends
+
+ private:
+  // ---- writer internals (writer_buffer.cpp)
+  // Counts the next output line by the block rule; returns its index.
+  std::size_t next_mem_line();
 
  private:
   // ---- reader internals (reader.cpp)

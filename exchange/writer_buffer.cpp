@@ -40,7 +40,7 @@ void TJGdata::S_Init() {
 
 void TJGdata::SendMem(std::u16string s) { send_line(s); }
 
-void TJGdata::send_line(std::u16string_view s) {
+std::size_t TJGdata::next_mem_line() {
   // The block rule of grow_block: at 1, 1001, 2001, ... lines the buffer's
   // length becomes the count + 999.
   ++t_MemN;
@@ -49,8 +49,12 @@ void TJGdata::send_line(std::u16string_view s) {
   if (t_MemN < 1) t_MemN = 1;
   if (t_Mem.size() < static_cast<std::size_t>(t_MemN))
     t_Mem.resize(static_cast<std::size_t>(t_MemN) + 999);
-  t_Mem[static_cast<std::size_t>(t_MemN) - 1] = s;
+  return static_cast<std::size_t>(t_MemN) - 1;
 }
+
+void TJGdata::send_line(std::u16string_view s) { t_Mem.set(next_mem_line(), s); }
+
+void TJGdata::send_ascii(std::string_view s) { t_Mem.set_ascii(next_mem_line(), s); }
 
 void TJGdata::S_Comment(std::u16string_view s) {
   std::u16string line(u"h#");

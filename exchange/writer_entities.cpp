@@ -25,41 +25,73 @@ bool coincide(double px, double py, double qx, double qy) {
 bool at_most_eps(double v) { return static_cast<long double>(v) <= kEps; }
 bool abs_at_most_eps(double v) { return std::fabs(static_cast<long double>(v)) <= kEps; }
 
-// Builds one line in a reused buffer; send() stores an exactly sized copy, so
-// millions of lines cost one allocation each and no slack.
+// Builds one line in reused buffers. Keywords and numbers are ASCII and are
+// kept as bytes; only a text (or a keyword beyond ASCII) makes the line UTF-16.
 class LineText {
  public:
-  explicit LineText(std::u16string_view keyword) : s_(scratch()) {
-    s_.clear();
-    s_ += keyword;
+  explicit LineText(std::u16string_view keyword) : bytes_(Scratch().bytes), wide_(Scratch().wide) {
+    bytes_.clear();
+    for (const char16_t c : keyword) {
+      if (c >= 0x80) {
+        widen();
+        wide_ += keyword.substr(bytes_.size());
+        return;
+      }
+      bytes_ += static_cast<char>(c);
+    }
   }
   // Values are separated by one space; the first one after no keyword has none.
   LineText& num(double v) {
-    if (!s_.empty()) s_ += u' ';
-    append_float_text(s_, v);
+    if (wide_mode_) {
+      if (!wide_.empty()) wide_ += u' ';
+      append_float_text(wide_, v);
+    } else {
+      if (!bytes_.empty()) bytes_ += ' ';
+      append_float_text(bytes_, v);
+    }
     return *this;
   }
   LineText& dec(int v) {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s_ += u' ';
-    s_.append(buf, r.ptr);
+    if (wide_mode_) {
+      wide_ += u' ';
+      wide_.append(buf, r.ptr);
+    } else {
+      bytes_ += ' ';
+      bytes_.append(buf, r.ptr);
+    }
     return *this;
   }
   // A text runs from a double quote to the end of the line.
   LineText& text(std::u16string_view m) {
-    s_ += u" \"";
-    s_ += m;
+    if (!wide_mode_) widen();
+    wide_ += u" \"";
+    wide_ += m;
     return *this;
   }
-  void send(TJGdata& g) { g.send_line(s_); }
+  void send(TJGdata& g) {
+    if (wide_mode_) g.send_line(wide_);
+    else g.send_ascii(bytes_);
+  }
 
  private:
-  static std::u16string& scratch() {
-    thread_local std::u16string buf;
-    return buf;
+  struct Buffers {
+    std::string bytes;
+    std::u16string wide;
+  };
+  static Buffers& Scratch() {
+    thread_local Buffers b;
+    return b;
   }
-  std::u16string& s_;
+  void widen() {
+    wide_.assign(bytes_.begin(), bytes_.end());
+    wide_mode_ = true;
+  }
+
+  std::string& bytes_;
+  std::u16string& wide_;
+  bool wide_mode_ = false;
 };
 
 std::u16string_view text_keyword(int no) {

@@ -80,6 +80,18 @@ TEST(CommandBuffer, KeepsEveryKindOfLineAcrossBlocks) {
   EXPECT_TRUE(bytes_of(out) == encode_lines(want, true));
 }
 
+// Lines made of ASCII bytes are kept the same way as the same text in UTF-16.
+TEST(CommandBuffer, AsciiLinesMatchTheirText) {
+  const std::string lines[] = {"pt 1 2", "pt 1 23", "ci 1 2 3", "", "h# a\"b", "pt -1.5E-7 0.25"};
+  TJGdata g;
+  for (const auto& l : lines) g.send_ascii(l);
+  ASSERT_EQ(g.t_MemN, 6);
+  for (int i = 0; i < 6; ++i) {
+    const std::string& l = lines[i];
+    EXPECT_TRUE(g.t_Mem[static_cast<std::size_t>(i)] == std::u16string(l.begin(), l.end())) << l;
+  }
+}
+
 TEST(CommandBuffer, HeaderLines) {
   TJGdata g;
   g.S_Comment(u"");       // an empty comment is the bare keyword

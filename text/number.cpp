@@ -210,12 +210,6 @@ constexpr std::array<char, 200> kTwoDigits = [] {
   return t;
 }();
 
-// v < 10^8 as exactly eight digits, leading zeros included.
-void put_eight_digits(char* p, uint32_t v) {
-  for (int k = 6; k >= 0; k -= 2, v /= 100)
-    std::memcpy(p + k, &kTwoDigits[static_cast<std::size_t>(v % 100 * 2)], 2);
-}
-
 int estimate_exponent(double a) {
   const int b = std::ilogb(a);
   return ((b * 19728) >> 16) + 1;  // arithmetic shift floors negatives
@@ -243,13 +237,33 @@ Digits finish_digits(uint64_t n, int e) {
     out.e = e + 1;
     return out;
   }
-  // Two halves of 7 and 8 digits, each written as 8 in 32-bit arithmetic.
-  char buf[16];
-  put_eight_digits(buf, static_cast<uint32_t>(top / 100000000));
-  put_eight_digits(buf + 8, static_cast<uint32_t>(top % 100000000));
-  std::memcpy(out.s, buf + 1, 15);  // buf[0] is the high half's unused lead
+  // Trailing zeros go first (most drawing values have few digits), then the
+  // rest is written two digits at a time from its end.
   int len = 15;
-  while (len > 1 && out.s[len - 1] == '0') --len;
+  if (top == 0) {
+    out.s[0] = '0';
+    out.len = 1;
+    out.e = e;
+    return out;
+  }
+  if (top % 100000000 == 0) top /= 100000000, len -= 8;
+  if (top % 10000 == 0) top /= 10000, len -= 4;
+  if (top % 100 == 0) top /= 100, len -= 2;
+  if (top % 10 == 0) top /= 10, len -= 1;
+  char* p = out.s + len;
+  while (top >= 100) {
+    p -= 2;
+    std::memcpy(p, &kTwoDigits[static_cast<std::size_t>(top % 100 * 2)], 2);
+    top /= 100;
+  }
+  if (top >= 10) {
+    p -= 2;
+    std::memcpy(p, &kTwoDigits[static_cast<std::size_t>(top * 2)], 2);
+  } else {
+    *--p = static_cast<char>('0' + top);
+  }
+  // A leading zero (D1 = 0) stays, as the digit string of top had it.
+  while (p > out.s) *--p = '0';
   out.len = len;
   out.e = e;
   return out;
