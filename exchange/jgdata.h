@@ -324,6 +324,8 @@ class TJGdata {
   // ---- reader internals (reader.cpp)
   // Splits one line into fields and applies the first line rule that takes it.
   void ReadTempLine(std::u16string_view line, LineFields& fields);
+  // Applies the first line rule that takes a line of at least one field.
+  void ApplyLine(const LineFields& fields);
  private:
   // ---- writer internals (writer_attributes.cpp)
   // Dialog list numbering to host codes: 0 and below the host's current value.

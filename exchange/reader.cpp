@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 #include <iterator>
+#include <type_traits>
 
 #include "exchange/reader_rules.h"
 #include "platform/memory.h"
@@ -31,7 +32,15 @@ constexpr std::array<CharClass, 128> kClasses = make_classes();
 
 }  // namespace
 
-bool TJGdata::LineFields::split(std::u16string_view line) {
+namespace {
+
+// The split of a line of UTF-16 units or of ASCII bytes.
+template <class C>
+bool split_into(TJGdata::LineFields& f, std::basic_string_view<C> line) {
+  constexpr int kMax = TJGdata::LineFields::kMax;
+  auto& chars = f.chars;
+  auto& at = f.at;
+  auto& n = f.n;
   // Fields never hold more characters than the line, so the views stay valid.
   if (chars.size() < line.size()) chars.resize(line.size());
   char16_t* const out = chars.data();
@@ -39,7 +48,7 @@ bool TJGdata::LineFields::split(std::u16string_view line) {
   std::size_t w = 0, start = 0, p = 0;
   std::size_t i = 0;
   for (; p < len; ++p) {
-    const char16_t c = line[p];
+    const char16_t c = static_cast<std::make_unsigned_t<C>>(line[p]);
     // Kanji, kana, full-width forms and each unit of a surrogate pair join the
     // field; only half-width characters and controls are tested.
     if (c >= 0x80 && !IsHankaku(c)) {
@@ -68,13 +77,18 @@ bool TJGdata::LineFields::split(std::u16string_view line) {
   }
   // Rest of the line: only control characters (tabs included) are dropped.
   for (; p < len; ++p) {
-    const char16_t c = line[p];
+    const char16_t c = static_cast<std::make_unsigned_t<C>>(line[p]);
     if (c >= 0x20) out[w++] = c;
   }
   at[i] = {out + start, w - start};
   n = static_cast<int>(i) + 1;
   return !(n == 1 && at[0].empty());
 }
+
+}  // namespace
+
+bool TJGdata::LineFields::split(std::u16string_view line) { return split_into(*this, line); }
+bool TJGdata::LineFields::split(std::string_view line) { return split_into(*this, line); }
 
 namespace {
 
@@ -189,7 +203,10 @@ constexpr RuleIndex kIndex = make_index();
 }  // namespace
 
 void TJGdata::ReadTempLine(std::u16string_view line, LineFields& fields) {
-  if (!fields.split(line)) return;
+  if (fields.split(line)) ApplyLine(fields);
+}
+
+void TJGdata::ApplyLine(const LineFields& fields) {
   const std::u16string_view key = fields.at[0];  // never empty after a split
   const std::size_t slot = key[0] < 128 ? key[0] : 0;
   for (std::size_t k = 0; k < kIndex.count[slot]; ++k) {
@@ -257,11 +274,20 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   const auto rgb = RGB;  // the one table DataInit leaves alone
   LineFields fields;
   TextEncoding encoding = TextEncoding::Ansi;
-  const bool read = for_each_file_line(fn, encoding, [&](std::u16string_view line) {
-    ReadTempLine(line, fields);
-    done += static_cast<double>(line.size() + 2);
+  auto count = [&](std::size_t units) {
+    done += static_cast<double>(units + 2);
     if (++lines % 1024 == 0) reserve_all();
-  });
+  };
+  const bool read = for_each_file_line(
+      fn, encoding,
+      [&](std::u16string_view line) {
+        ReadTempLine(line, fields);
+        count(line.size());
+      },
+      [&](std::string_view line) {  // most lines: split straight from the bytes
+        if (fields.split(line)) ApplyLine(fields);
+        count(line.size());
+      });
   if (!read) {
     // Unreadable part-way: start values, as for a file that cannot be read.
     if (lines > 0) {

@@ -22,6 +22,8 @@ struct TJGdata::LineFields {
 
   // Splits line; false when it holds no field (empty, or separators only).
   bool split(std::u16string_view line);
+  // The same for a line of ASCII bytes, one character each.
+  bool split(std::string_view line);
 
   // Field k, empty when the line has no such field.
   std::u16string_view operator[](int k) const {

@@ -96,7 +96,8 @@ std::size_t find_break(std::string_view bytes, std::size_t i) {
 // bytes; UTF-16 is cut unit by unit. Gives exactly the lines of decode_text.
 class LineDecoder {
  public:
-  explicit LineDecoder(const LineSink& sink) : sink_(sink) {}
+  explicit LineDecoder(const LineSink& sink, const AsciiLineSink* ascii = nullptr)
+      : sink_(sink), ascii_(ascii) {}
 
   // Chooses the encoding from the first bytes (all of them when fewer than
   // three); returns how many bytes the mark takes.
@@ -118,6 +119,10 @@ class LineDecoder {
   }
 
   TextEncoding encoding() const { return encoding_; }
+  // UTF-16: breaks are found unit by unit, not byte by byte.
+  bool wide() const {
+    return encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
+  }
   // A NUL was met: nothing after it counts.
   bool ended() const { return ended_; }
 
@@ -143,10 +148,6 @@ class LineDecoder {
   }
 
  private:
-  bool wide() const {
-    return encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
-  }
-
   std::size_t feed8(std::string_view bytes) {
     const char* const p = bytes.data();
     const std::size_t n = bytes.size();
@@ -177,6 +178,10 @@ class LineDecoder {
   }
 
   void line8(std::string_view bytes) {
+    if (ascii_ != nullptr && all_ascii(bytes)) {
+      (*ascii_)(bytes);
+      return;
+    }
     // Widen as if ASCII, noting any byte above 0x7F on the way.
     buf_.resize(bytes.size());
     unsigned char high = 0;
@@ -240,7 +245,20 @@ class LineDecoder {
     return ended_ ? bytes.size() : start;
   }
 
+  static bool all_ascii(std::string_view bytes) {
+    std::size_t k = 0;
+    std::uint64_t high = 0;
+    for (; k + 8 <= bytes.size(); k += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes.data() + k, 8);
+      high |= w;
+    }
+    for (; k < bytes.size(); ++k) high |= static_cast<unsigned char>(bytes[k]);
+    return (high & 0x8080808080808080ULL) == 0;
+  }
+
   const LineSink& sink_;
+  const AsciiLineSink* ascii_;
   TextEncoding encoding_ = TextEncoding::Ansi;
   std::u16string buf_;
   bool skip_lf_ = false;  // the last piece ended with CR
@@ -259,12 +277,33 @@ TextEncoding for_each_text_line(std::string_view bytes, const LineSink& sink) {
 
 bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, const LineSink& sink,
                         std::size_t chunk) {
-  LineDecoder d(sink);
+  return for_each_file_line(path, encoding, sink, AsciiLineSink(), chunk);
+}
+
+bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, const LineSink& sink,
+                        const AsciiLineSink& ascii, std::size_t chunk) {
+  LineDecoder d(sink, ascii ? &ascii : nullptr);
   std::string rest;  // bytes of a line not yet ended, and the first bytes until the mark is known
-  rest.reserve(2 * chunk);  // a piece and the line before it, as a rule
-  prepare_pages(rest.data(), rest.capacity());
   bool started = false;
   const bool read = read_file_pieces(path, chunk, [&](std::string_view piece) {
+    if (started && !d.wide()) {
+      // Bytes: the line left over from the last piece is finished with this
+      // piece's first bytes, up to its first break; the other lines are
+      // taken from the piece where it lies.
+      if (!rest.empty()) {
+        const std::size_t b = find_break(piece, 0);
+        const std::size_t take = b == piece.size() ? b : b + 1;
+        rest.append(piece.substr(0, take));
+        rest.erase(0, d.feed(rest));
+        piece.remove_prefix(take);
+        if (!rest.empty() || d.ended()) {  // still no break, or a NUL ended the text
+          rest.append(piece);
+          return !d.ended();
+        }
+      }
+      rest.assign(piece.substr(d.feed(piece)));
+      return !d.ended();
+    }
     rest.append(piece);
     if (!started) {
       if (rest.size() < 3) return true;

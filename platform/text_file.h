@@ -50,6 +50,13 @@ TextEncoding for_each_text_line(std::string_view bytes, const LineSink& sink);
 // fails part-way has already given the lines before the failure.
 bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, const LineSink& sink,
                         std::size_t chunk = std::size_t{1} << 20);
+// A line whose bytes are all below 0x80, given as those bytes: the line a
+// LineSink would get, one character per byte.
+using AsciiLineSink = std::function<void(std::string_view)>;
+// The same, with such lines of a code page or UTF-8 file given to ascii
+// without being decoded; the others go to sink.
+bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, const LineSink& sink,
+                        const AsciiLineSink& ascii, std::size_t chunk = std::size_t{1} << 20);
 
 // Encodes lines, each ended by CR LF: UTF-8 with mark, or the ANSI code page
 // where a character it cannot hold becomes '?'.

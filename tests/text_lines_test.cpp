@@ -115,6 +115,18 @@ TEST(TextLines, FilePiecesEndAnywhere) {
           for_each_file_line(path, enc, [&](std::u16string_view l) { got.emplace_back(l); }, chunk));
       EXPECT_EQ(got, want);
       EXPECT_EQ(enc, want_enc);
+      // Lines of ASCII bytes given undecoded: the same lines in the same order.
+      got.clear();
+      bool only_ascii = true;
+      ASSERT_TRUE(for_each_file_line(
+          path, enc, [&](std::u16string_view l) { got.emplace_back(l); },
+          [&](std::string_view l) {
+            for (const char c : l) only_ascii = only_ascii && static_cast<unsigned char>(c) < 0x80;
+            got.emplace_back(l.begin(), l.end());
+          },
+          chunk));
+      EXPECT_EQ(got, want);
+      EXPECT_TRUE(only_ascii);
     }
   }
 }
