@@ -395,7 +395,9 @@ void TEndPoints::Reserve(std::size_t n) {
   // Whole blocks of 100, as the list grows by them.
   if (n > 0 && n < pnt.max_size() - 100) {
     pnt.reserve((n + 99) / 100 * 100);
-    prefer_large_pages(pnt);
+    // Large pages for the points a drawing surely has (about every other
+    // end point is shared; see the index below), not for the whole room.
+    prefer_large_pages(pnt.data(), n / 2 * 9 / 10 * sizeof(T1pField));
   }
   if (index_.size() != pnn) Reindex();
   // Outlines and chains share about every other end point: the index starts

@@ -180,15 +180,10 @@ std::u16string CommandLines::get(std::size_t i) const {
 
 bool CommandLines::equals(std::size_t i, std::u16string_view s) const { return get(i) == s; }
 
-void CommandLines::BlockFree::operator()(char* p) const noexcept {
-  ::operator delete(p, std::align_val_t{kBlockSize});
-}
-
 CommandLines::Block CommandLines::new_block(std::size_t room) {
   Block b;
-  b.data.reset(static_cast<char*>(::operator new(room, std::align_val_t{kBlockSize})));
+  b.data = std::make_unique_for_overwrite<char[]>(room);
   b.room = room;
-  prefer_large_pages(b.data.get(), room);
   return b;
 }
 
@@ -221,6 +216,11 @@ void CommandLines::store(std::size_t i, std::basic_string_view<C> s) {
   Block& block = blocks_[k];
   const std::size_t at = block.size;
   block.size += need;
+  if (block.size > block.prepared) {
+    const std::size_t to = std::min(block.room, std::max(block.size, block.prepared + kPrepareStep));
+    prepare_pages(block.data.get() + block.prepared, to - block.prepared);
+    block.prepared = to;
+  }
   char* p = put_number(block.data.get() + at, head);
   if (packed) {
     // Two characters to a byte, the first in the low half.

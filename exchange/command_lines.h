@@ -120,17 +120,15 @@ class CommandLines {
   static constexpr std::size_t kBlockSize = std::size_t{1} << kOffsetBits;
   static constexpr std::size_t kMaxBlocks = (std::size_t{1} << (32 - kOffsetBits)) - 1;
 
-  // Storage of one block, aligned to its size so that the system can map a
-  // shared block as one large page; never cleared, as every byte is written
-  // before it is read.
-  struct BlockFree {
-    void operator()(char* p) const noexcept;
-  };
+  // Storage of one block, never cleared, as every byte is written before it
+  // is read; its pages are brought in a few at a time ahead of the writing.
   struct Block {
-    std::unique_ptr<char[], BlockFree> data;
+    std::unique_ptr<char[]> data;
     std::size_t size = 0, room = 0;
+    std::size_t prepared = 0;  // bytes whose pages are in
   };
   static Block new_block(std::size_t room);
+  static constexpr std::size_t kPrepareStep = std::size_t{1} << 18;
 
   std::vector<std::vector<std::uint32_t>> chunks_;
   std::size_t size_ = 0;

@@ -43,7 +43,7 @@ T& grow_block(std::vector<T>& a, int& count) {
   if (len > a.size()) {
     // Fresh memory is brought in a block at a time, not page by page as the
     // zeros are written (the moves of a growth too).
-    if (len > a.capacity()) reserve_prepared(a, std::max(a.capacity() * 2, len));
+    if (len > a.capacity()) reserve_prepared(a, std::max(a.capacity() * 2, len), len);
     prepare_elements(a, a.size(), len);
     a.resize(len);
   }

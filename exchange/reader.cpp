@@ -232,8 +232,12 @@ template <class T>
 void reserve_ahead(std::vector<T>& a, int count, double rate) {
   const std::size_t need = static_cast<std::size_t>(std::max(count, 0)) + 2000;
   if (a.capacity() >= need) return;
-  const double want = std::max(static_cast<double>(count), 0.0) * rate * 1.05 + 2000;
-  reserve_prepared(a, std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)));
+  const double expect = std::max(static_cast<double>(count), 0.0) * rate;
+  const double want = expect * 1.05 + 2000;
+  // Large pages up to a little short of the expected end: the last one is
+  // then never brought in for records that do not come.
+  reserve_prepared(a, std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)),
+                   static_cast<std::size_t>(expect * 0.97));
 }
 
 }  // namespace

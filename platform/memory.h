@@ -32,13 +32,14 @@ void prepare_elements(const std::vector<T>& a, std::size_t from, std::size_t to)
 }
 
 // a.reserve(n), with the new storage's pages for the elements moved into it
-// brought in first.
+// brought in first. Large pages are asked for the first large elements only:
+// those that will surely be used, since a large page is brought in whole.
 template <class T>
-void reserve_prepared(std::vector<T>& a, std::size_t n) {
+void reserve_prepared(std::vector<T>& a, std::size_t n, std::size_t large) {
   if (n <= a.capacity()) return;
   std::vector<T> b;
   b.reserve(n);
-  prefer_large_pages(b);
+  prefer_large_pages(b.data(), std::min(large, b.capacity()) * sizeof(T));
   prepare_elements(b, 0, a.size());
   b.insert(b.end(), std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()));
   a.swap(b);
