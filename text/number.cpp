@@ -201,14 +201,21 @@ void parse_scientific(const char* p, const char* end, char* digits, int& count, 
   if (neg) exp = -exp;
 }
 
-constexpr std::array<char, 200> kTwoDigits = [] {
-  std::array<char, 200> t{};
-  for (int v = 0; v < 100; ++v) {
-    t[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
-    t[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
-  }
-  return t;
-}();
+// The eight decimal digits of v < 10^8 as byte values 0..9, the first digit
+// in the lowest byte: halves, quarters and digits split off in all lanes at
+// once by multiplying with scaled reciprocals, exact for these ranges.
+uint64_t eight_digits(uint32_t v) {
+  uint64_t x = (v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
+  uint64_t t = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // /100 per 32-bit lane
+  x = t | ((x - t * 100) << 16);
+  t = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // /10 per 16-bit lane
+  return t | ((x - t * 10) << 8);
+}
+
+// Writes w with its lowest byte first, whatever the machine's order.
+void store_le(char* p, uint64_t w) {
+  for (int k = 0; k < 8; ++k, w >>= 8) p[k] = static_cast<char>(w & 0xFF);
+}
 
 int estimate_exponent(double a) {
   const int b = std::ilogb(a);
@@ -237,34 +244,23 @@ Digits finish_digits(uint64_t n, int e) {
     out.e = e + 1;
     return out;
   }
-  // Trailing zeros go first (most drawing values have few digits), then the
-  // rest is written two digits at a time from its end.
-  int len = 15;
   if (top == 0) {
     out.s[0] = '0';
     out.len = 1;
     out.e = e;
     return out;
   }
-  if (top % 100000000 == 0) top /= 100000000, len -= 8;
-  if (top % 10000 == 0) top /= 10000, len -= 4;
-  if (top % 100 == 0) top /= 100, len -= 2;
-  if (top % 10 == 0) top /= 10, len -= 1;
-  char* p = out.s + len;
-  while (top >= 100) {
-    p -= 2;
-    std::memcpy(p, &kTwoDigits[static_cast<std::size_t>(top % 100 * 2)], 2);
-    top /= 100;
-  }
-  if (top >= 10) {
-    p -= 2;
-    std::memcpy(p, &kTwoDigits[static_cast<std::size_t>(top * 2)], 2);
-  } else {
-    *--p = static_cast<char>('0' + top);
-  }
-  // A leading zero (D1 = 0) stays, as the digit string of top had it.
-  while (p > out.s) *--p = '0';
-  out.len = len;
+  // D1..D7 and D8..D15 as two words of eight digit values (the high half has
+  // one leading zero more); the zeros at the end are counted off the words.
+  const uint64_t hi = eight_digits(static_cast<uint32_t>(top / 100000000));
+  const uint64_t lo = eight_digits(static_cast<uint32_t>(top % 100000000));
+  const int zeros = lo != 0 ? std::countl_zero(lo) / 8 : 8 + std::countl_zero(hi) / 8;
+  constexpr uint64_t kAscii = 0x3030303030303030ULL;
+  char buf[16];
+  store_le(buf, hi + kAscii);
+  store_le(buf + 8, lo + kAscii);
+  std::memcpy(out.s, buf + 1, 15);
+  out.len = 15 - zeros;
   out.e = e;
   return out;
 }
