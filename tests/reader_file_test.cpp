@@ -257,13 +257,15 @@ TEST(ReaderFile, LargeFileHoldsWhatTheLinesGive) {
   std::string text = "lc3\r\n";
   for (int k = 0; k < 60000; ++k)
     text += std::to_string(k) + " " + std::to_string(k % 977) + " 1.5 -" + std::to_string(k) + "\r\n";
-  for (int k = 0; k < 160000; ++k) {
+  for (int k = 0; k < 200000; ++k) {
     const std::string a = std::to_string(k), b = std::to_string(k % 613) + ".25";
-    switch (k % 4) {
+    switch (k % 5) {
       case 0: text += "ci " + a + " " + b + " 3\r\n"; break;
       case 1: text += "pt " + b + " " + a + "\r\n"; break;
       case 2: text += a + " " + b + " " + b + " " + a + "\r\n"; break;
-      default: text += "sl " + a + " 0 " + b + " 1\r\n"; break;
+      case 3: text += "sl " + a + " 0 " + b + " 1\r\n"; break;
+      // Records holding strings are moved whole when their array is given room.
+      default: text += "ch " + a + " " + b + " 1 0 \"room number " + a + "\r\n"; break;
     }
   }
   ScratchDir dir;
@@ -272,7 +274,7 @@ TEST(ReaderFile, LargeFileHoldsWhatTheLinesGive) {
   TJGdata f;
   ASSERT_TRUE(f.OpenTempFile(path));
   const auto d = read_text(from_utf8(text));
-  ASSERT_EQ(f.EntN, 220000);
+  ASSERT_EQ(f.EntN, 260000);
   EXPECT_EQ(f.EntN, d->EntN);
   EXPECT_EQ(f.EntLineN, d->EntLineN);
   EXPECT_EQ(f.EntCircN, d->EntCircN);
@@ -284,6 +286,8 @@ TEST(ReaderFile, LargeFileHoldsWhatTheLinesGive) {
   EXPECT_TRUE(f.EntCirc == d->EntCirc);
   EXPECT_TRUE(f.EntPnt == d->EntPnt);
   EXPECT_TRUE(f.EntSld2 == d->EntSld2);
+  EXPECT_EQ(f.EntTextN, 40000);
+  EXPECT_TRUE(f.EntText == d->EntText);
 }
 
 TEST(ReaderFile, OutOfRangeNumbers) {
