@@ -25,6 +25,13 @@ constexpr std::array<signed char, 128> make_codes() {
 }
 constexpr std::array<signed char, 128> kCodes = make_codes();
 
+// The same for any byte; -1 for every byte outside the sixteen.
+constexpr std::array<signed char, 256> kByteCodes = [] {
+  std::array<signed char, 256> t{};
+  for (std::size_t b = 0; b < 256; ++b) t[b] = b < 128 ? kCodes[b] : -1;
+  return t;
+}();
+
 // The half-byte code of a packable character.
 template <class C>
 int code(C c) {
@@ -187,16 +194,7 @@ CommandLines::Block CommandLines::new_block(std::size_t room) {
   return b;
 }
 
-template <class C>
-void CommandLines::store(std::size_t i, std::basic_string_view<C> s) {
-  if (s.empty()) {
-    entry(i) = 0;
-    return;
-  }
-  const bool packed = packable(s);
-  const std::size_t count = packed ? s.size() : raw_size(s);
-  const std::size_t body = packed ? (count + 1) / 2 : count;
-  const std::size_t head = count * 2 + (packed ? 1 : 0);
+char* CommandLines::place(std::size_t i, std::size_t head, std::size_t body) {
   const std::size_t need = number_size(head) + body;
   // Long lines get a block of their own; the others share one until it is full.
   const bool own = need > kBlockSize / 8;
@@ -221,7 +219,20 @@ void CommandLines::store(std::size_t i, std::basic_string_view<C> s) {
     prepare_pages(block.data.get() + block.prepared, to - block.prepared);
     block.prepared = to;
   }
-  char* p = put_number(block.data.get() + at, head);
+  entry(i) = static_cast<std::uint32_t>(1 + ((k << kOffsetBits) | at));
+  return put_number(block.data.get() + at, head);
+}
+
+template <class C>
+void CommandLines::store(std::size_t i, std::basic_string_view<C> s) {
+  if (s.empty()) {
+    entry(i) = 0;
+    return;
+  }
+  const bool packed = packable(s);
+  const std::size_t count = packed ? s.size() : raw_size(s);
+  const std::size_t body = packed ? (count + 1) / 2 : count;
+  char* p = place(i, count * 2 + (packed ? 1 : 0), body);
   if (packed) {
     // Two characters to a byte, the first in the low half.
     const std::size_t n = s.size();
@@ -244,12 +255,35 @@ void CommandLines::store(std::size_t i, std::basic_string_view<C> s) {
       }
     }
   }
-  entry(i) = static_cast<std::uint32_t>(1 + ((k << kOffsetBits) | at));
 }
 
 void CommandLines::set(std::size_t i, std::u16string_view s) { store(i, s); }
 
 void CommandLines::set_ascii(std::size_t i, std::string_view s) {
+  // A short line (every point command) is packed in one pass, on the stack.
+  constexpr std::size_t kShort = 64;
+  const std::size_t n = s.size();
+  if (n > 0 && n <= kShort) {
+    char packed[kShort / 2];
+    int bad = 0;
+    std::size_t j = 0;
+    for (; j + 1 < n; j += 2) {
+      const int a = kByteCodes[static_cast<unsigned char>(s[j])];
+      const int b = kByteCodes[static_cast<unsigned char>(s[j + 1])];
+      bad |= a | b;
+      packed[j / 2] = static_cast<char>(a | (b << 4));
+    }
+    if (j < n) {
+      const int a = kByteCodes[static_cast<unsigned char>(s[j])];
+      bad |= a;
+      packed[j / 2] = static_cast<char>(a);
+    }
+    if (bad >= 0) {
+      const std::size_t body = (n + 1) / 2;
+      std::memcpy(place(i, n * 2 + 1, body), packed, body);
+      return;
+    }
+  }
   for (const char c : s) {
     if (static_cast<unsigned char>(c) >= 0x80) {  // not ASCII after all: as UTF-16
       set(i, std::u16string(s.begin(), s.end()));

@@ -108,6 +108,8 @@ class CommandLines {
   Stored stored(std::size_t i) const;
   template <class C>
   void store(std::size_t i, std::basic_string_view<C> s);
+  // Room for line i with header head and body bytes; returns where the body goes.
+  char* place(std::size_t i, std::size_t head, std::size_t body);
   std::uint32_t& entry(std::size_t i);
   std::uint32_t entry(std::size_t i) const;
 

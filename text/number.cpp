@@ -214,7 +214,11 @@ uint64_t eight_digits(uint32_t v) {
 
 // Writes w with its lowest byte first, whatever the machine's order.
 void store_le(char* p, uint64_t w) {
-  for (int k = 0; k < 8; ++k, w >>= 8) p[k] = static_cast<char>(w & 0xFF);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &w, 8);  // one store
+  } else {
+    for (int k = 0; k < 8; ++k, w >>= 8) p[k] = static_cast<char>(w & 0xFF);
+  }
 }
 
 int estimate_exponent(double a) {
@@ -255,11 +259,10 @@ Digits finish_digits(uint64_t n, int e) {
   const uint64_t hi = eight_digits(static_cast<uint32_t>(top / 100000000));
   const uint64_t lo = eight_digits(static_cast<uint32_t>(top % 100000000));
   const int zeros = lo != 0 ? std::countl_zero(lo) / 8 : 8 + std::countl_zero(hi) / 8;
+  // D1..D7 are the high word's bytes after its first; D8 is then written over.
   constexpr uint64_t kAscii = 0x3030303030303030ULL;
-  char buf[16];
-  store_le(buf, hi + kAscii);
-  store_le(buf + 8, lo + kAscii);
-  std::memcpy(out.s, buf + 1, 15);
+  store_le(out.s, (hi + kAscii) >> 8);
+  store_le(out.s + 7, lo + kAscii);
   out.len = 15 - zeros;
   out.e = e;
   return out;
