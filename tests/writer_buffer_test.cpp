@@ -82,11 +82,16 @@ TEST(CommandBuffer, KeepsEveryKindOfLineAcrossBlocks) {
 
 // Lines made of ASCII bytes are kept the same way as the same text in UTF-16.
 TEST(CommandBuffer, AsciiLinesMatchTheirText) {
-  const std::string lines[] = {"pt 1 2", "pt 1 23", "ci 1 2 3", "", "h# a\"b", "pt -1.5E-7 0.25"};
+  const std::string lines[] = {
+      "pt 1 2", "pt 1 23", "ci 1 2 3", "", "h# a\"b", "pt -1.5E-7 0.25",
+      std::string(64, '7'),         // the longest line packed on the stack
+      std::string(65, '7') + " 1",  // longer: packed the other way
+      std::string(63, '7') + "x",   // a last character outside the sixteen
+  };
   TJGdata g;
   for (const auto& l : lines) g.send_ascii(l);
-  ASSERT_EQ(g.t_MemN, 6);
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(g.t_MemN, 9);
+  for (int i = 0; i < 9; ++i) {
     const std::string& l = lines[i];
     EXPECT_TRUE(g.t_Mem[static_cast<std::size_t>(i)] == std::u16string(l.begin(), l.end())) << l;
   }
