@@ -91,7 +91,6 @@ class PointIndex {
     std::size_t slot = 0;
     std::uint8_t tag = 0;  // 0: nothing to fetch
   };
-  Probe Ahead(double x, double y) const { return Ahead(KeyOf(x, y)); }
   Probe Ahead(const Key& k) const;
   void AheadPoint(const Probe& p, const T1pField* pts) const;
 
