@@ -285,8 +285,10 @@ void CommandLines::set_ascii(std::size_t i, std::string_view s) {
     }
   }
   for (const char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) {  // not ASCII after all: as UTF-16
-      set(i, std::u16string(s.begin(), s.end()));
+    if (static_cast<unsigned char>(c) >= 0x80) {  // not ASCII after all: each byte a character
+      std::u16string wide;
+      for (const char b : s) wide.push_back(static_cast<unsigned char>(b));
+      set(i, wide);
       return;
     }
   }

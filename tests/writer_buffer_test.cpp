@@ -87,13 +87,16 @@ TEST(CommandBuffer, AsciiLinesMatchTheirText) {
       std::string(64, '7'),         // the longest line packed on the stack
       std::string(65, '7') + " 1",  // longer: packed the other way
       std::string(63, '7') + "x",   // a last character outside the sixteen
+      "h# \xE9",                    // not ASCII after all: each byte one character
   };
   TJGdata g;
   for (const auto& l : lines) g.send_ascii(l);
-  ASSERT_EQ(g.t_MemN, 9);
-  for (int i = 0; i < 9; ++i) {
+  ASSERT_EQ(g.t_MemN, 10);
+  for (int i = 0; i < 10; ++i) {
     const std::string& l = lines[i];
-    EXPECT_TRUE(g.t_Mem[static_cast<std::size_t>(i)] == std::u16string(l.begin(), l.end())) << l;
+    std::u16string want;
+    for (const char c : l) want.push_back(static_cast<unsigned char>(c));
+    EXPECT_TRUE(g.t_Mem[static_cast<std::size_t>(i)] == want) << l;
   }
 }
 
