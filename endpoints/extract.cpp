@@ -418,8 +418,6 @@ void TEndPoints::Clear() {
   pnn = 0;
   prepared_in_ = nullptr;
   prepared_ = 0;
-  prepared_in_ = nullptr;
-  prepared_ = 0;
   index_.Clear();
 }
 

@@ -45,8 +45,8 @@ T& grow_block(std::vector<T>& a, int& count) {
     // zeros are written (the moves of a growth too).
     if (len > a.capacity()) reserve_prepared(a, std::max(a.capacity() * 2, len), len);
     prepare_elements(a, a.size(), len);
-    a.resize(len);
   }
+  a.resize(len);  // may also cut a longer array: the rule sets the length
   return a[n - 1];
 }
 

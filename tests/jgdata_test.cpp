@@ -85,12 +85,15 @@ TEST(JGdata, SetEntNoOnEmptyObject) {
 // Counts are public: whatever a caller left in them, a new entry lands inside
 // the array, at the index the count then gives.
 TEST(JGdata, SetEntNoWithCountOutOfStep) {
-  struct Case { const char* what; int count; std::size_t len; int want_n; };
+  struct Case { const char* what; int count; std::size_t len; int want_n; std::size_t want_len; };
   const Case cases[] = {
-      {"count beyond an empty array", 7, 0, 1},
-      {"negative count", -3, 0, 1},
-      {"count beyond a shortened array", 1500, 2, 3},
-      {"count within the array", 5, 1000, 6},
+      {"count beyond an empty array", 7, 0, 1, 1000},
+      {"negative count", -3, 0, 1, 1000},
+      {"count beyond a shortened array", 1500, 2, 3, 1000},
+      {"count within the array", 5, 1000, 6, 1000},
+      // The block rule sets the length at 1, 1001, ...: a longer array is cut.
+      {"count set back in a longer array", 0, 5000, 1, 1000},
+      {"count set back to a block start", 1000, 5000, 1001, 2000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +103,7 @@ TEST(JGdata, SetEntNoWithCountOutOfStep) {
     d.SetEntNo(4, 9);
     EXPECT_EQ(d.EntN, c.want_n);
     ASSERT_GE(d.EntNo.size(), static_cast<std::size_t>(d.EntN));
-    EXPECT_EQ(d.EntNo.size() % 1000, 0u);
+    EXPECT_EQ(d.EntNo.size(), c.want_len);
     EXPECT_EQ(d.EntNo[static_cast<std::size_t>(d.EntN) - 1], (TJwwEntNo{4, 9}));
   }
 }
