@@ -17,20 +17,14 @@ namespace {
 // commands "pt x y"): such a line is kept at half a byte per character.
 constexpr char kPacked[17] = "0123456789 .-Ept";
 
-constexpr std::array<signed char, 128> make_codes() {
-  std::array<signed char, 128> t{};
+// The half-byte code of each byte value; -1 for every one outside the sixteen.
+constexpr std::array<signed char, 256> make_codes() {
+  std::array<signed char, 256> t{};
   for (auto& c : t) c = -1;
   for (int k = 0; k < 16; ++k) t[static_cast<unsigned char>(kPacked[k])] = static_cast<signed char>(k);
   return t;
 }
-constexpr std::array<signed char, 128> kCodes = make_codes();
-
-// The same for any byte; -1 for every byte outside the sixteen.
-constexpr std::array<signed char, 256> kByteCodes = [] {
-  std::array<signed char, 256> t{};
-  for (std::size_t b = 0; b < 256; ++b) t[b] = b < 128 ? kCodes[b] : -1;
-  return t;
-}();
+constexpr std::array<signed char, 256> kCodes = make_codes();
 
 // The half-byte code of a packable character.
 template <class C>
@@ -50,7 +44,7 @@ template <class C>
 bool packable(std::basic_string_view<C> s) {
   for (const C c : s) {
     const auto u = static_cast<std::make_unsigned_t<C>>(c);
-    if (u >= 128 || kCodes[u] < 0) return false;
+    if (u >= kCodes.size() || kCodes[u] < 0) return false;
   }
   return true;
 }
@@ -268,13 +262,13 @@ void CommandLines::set_ascii(std::size_t i, std::string_view s) {
     int bad = 0;
     std::size_t j = 0;
     for (; j + 1 < n; j += 2) {
-      const int a = kByteCodes[static_cast<unsigned char>(s[j])];
-      const int b = kByteCodes[static_cast<unsigned char>(s[j + 1])];
+      const int a = kCodes[static_cast<unsigned char>(s[j])];
+      const int b = kCodes[static_cast<unsigned char>(s[j + 1])];
       bad |= a | b;
       packed[j / 2] = static_cast<char>(a | (b << 4));
     }
     if (j < n) {
-      const int a = kByteCodes[static_cast<unsigned char>(s[j])];
+      const int a = kCodes[static_cast<unsigned char>(s[j])];
       bad |= a;
       packed[j / 2] = static_cast<char>(a);
     }
