@@ -9,8 +9,9 @@ bool load_input(TJGdata& jg, const std::u16string& in_path) {
 }
 
 GaibuResult run_transformation(TJGdata& jg, const GaibuChoices& c,
-                              const std::u16string& out_path, const ProgressFn& progress) {
-  return RunGaibuProc(jg, c, out_path, progress);
+                              const std::u16string& out_path, const ProgressFn& progress,
+                              FailedSave failed) {
+  return RunGaibuProc(jg, c, out_path, progress, failed);
 }
 
 TransformResult run_transformation(const std::u16string& in_path, const std::u16string& out_path,
@@ -18,7 +19,7 @@ TransformResult run_transformation(const std::u16string& in_path, const std::u16
   TransformResult r;
   TJGdata jg;
   r.input_read = load_input(jg, in_path);
-  const GaibuResult g = run_transformation(jg, c, out_path, progress);
+  const GaibuResult g = run_transformation(jg, c, out_path, progress, FailedSave::Keep);
   r.points = g.points;
   r.saved = g.saved;
   return r;

@@ -15,9 +15,11 @@ namespace tx58 {
 bool load_input(TJGdata& jg, const std::u16string& in_path);
 
 // The dialog's OK on a loaded jg: the extraction with choices c, its answer
-// written over out_path. saved is false when the answer could not be written.
+// written over out_path. saved is false when the answer could not be written;
+// failed tells what then happens to the old file at out_path.
 GaibuResult run_transformation(TJGdata& jg, const GaibuChoices& c,
-                              const std::u16string& out_path, const ProgressFn& progress = {});
+                              const std::u16string& out_path, const ProgressFn& progress = {},
+                              FailedSave failed = FailedSave::Remove);
 
 struct TransformResult {
   bool input_read = false;  // in_path was there and readable
@@ -26,7 +28,8 @@ struct TransformResult {
 };
 
 // Both steps for one file, as the runner does: the answer goes to out_path
-// (which may be in_path), also when the input could not be read.
+// (which may be in_path), also when the input could not be read; a failed
+// save leaves the file at out_path as it was.
 TransformResult run_transformation(const std::u16string& in_path, const std::u16string& out_path,
                                    const GaibuChoices& c, const ProgressFn& progress = {});
 

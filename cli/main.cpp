@@ -95,6 +95,12 @@ int main() {
 
 #else
 
-int main(int argc, char** argv) { return tx58::run_cli(argc, argv, std::cout, std::cerr); }
+#include "platform/text_file.h"
+
+int main(int argc, char** argv) {
+  // Killed while saving: no temporary file is left beside the answer.
+  tx58::remove_partial_files_on_signals();
+  return tx58::run_cli(argc, argv, std::cout, std::cerr);
+}
 
 #endif

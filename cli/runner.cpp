@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/summary.h"
 #include "app/transform.h"
+#include "platform/text_file.h"
 #include "text/number.h"
 #include "text/strings.h"
 
@@ -123,6 +124,8 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
       "exchange file, as the dialog's OK does, and writes the answer over FILE.",
       std::string(kProgram)};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // Only -x and --x are options; "/path/to/file" is a file on Windows too.
+  app.allow_windows_style_options(false);
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string(kProgram) + " " + TX58_VERSION);
   app.add_option("FILE", a.file, "Exchange file as the host writes it")->required();
@@ -182,7 +185,7 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
 GaibuChoices choices_of(const Args& a) {
   Settings stored;
   if (a.has_settings) {
-    if (!read_dat_file(from_utf8(a.settings), stored)) {
+    if (!read_dat_file(path_from_arg(a.settings), stored)) {
       throw UsageError{"--settings: cannot read " + in_quotes(a.settings)};
     }
   }
@@ -215,7 +218,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Args& a = *parsed;
   const GaibuChoices c = choices_of(a);
 
-  const std::u16string in_path = from_utf8(a.file);
+  const std::u16string in_path = path_from_arg(a.file);
   TJGdata jg;
   if (!load_input(jg, in_path)) {
     err << kProgram << ": cannot read " << in_quotes(a.file) << '\n';
@@ -231,7 +234,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     progress = [&err](std::u16string_view stage) { err << to_utf8(stage) << std::endl; };
   }
   const std::string& out_name = a.has_output ? a.output : a.file;
-  const GaibuResult r = run_transformation(jg, c, from_utf8(out_name), progress);
+  // A failed save keeps every file as it was: FILE (or OUT) is the user's.
+  const GaibuResult r =
+      run_transformation(jg, c, path_from_arg(out_name), progress, FailedSave::Keep);
   if (!r.saved) {
     err << kProgram << ": cannot write " << in_quotes(out_name) << '\n';
     return 1;

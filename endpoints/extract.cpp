@@ -44,9 +44,9 @@ class CommandWriter {
  public:
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
 
-  CommandWriter(TJGdata& jg, const std::u16string& fn, const T1pField* pts, Emit emit,
-                double bai, int cod)
-      : jg_(jg), fn_(fn), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
+  CommandWriter(TJGdata& jg, const std::u16string& fn, FailedSave failed, const T1pField* pts,
+                Emit emit, double bai, int cod)
+      : jg_(jg), fn_(fn), failed_(failed), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
         thread_([this] { Work(); }) {}
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
@@ -103,7 +103,7 @@ class CommandWriter {
 
   void Work() {
     try {
-      saved_ = jg_.SaveTempFile(fn_, [this] { return More(); });
+      saved_ = jg_.SaveTempFile(fn_, [this] { return More(); }, failed_);
     } catch (const Stopped&) {
     } catch (...) {
       const std::lock_guard<std::mutex> lock(m_);
@@ -113,6 +113,7 @@ class CommandWriter {
 
   TJGdata& jg_;
   const std::u16string& fn_;
+  const FailedSave failed_;
   const T1pField* const pts_;
   const Emit emit_;
   const double bai_;
@@ -140,7 +141,8 @@ std::size_t records(const std::vector<T>& a, int count) {
 
 class Run {
  public:
-  Run(TJGdata& jg, const GaibuChoices& c, const std::u16string& fn, const ProgressFn& progress)
+  Run(TJGdata& jg, const GaibuChoices& c, const std::u16string& fn, FailedSave failed,
+      const ProgressFn& progress)
       : jg_(jg), c_(c), progress_(progress) {
     // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
     const long long cod = -(static_cast<long long>(c.tm1) + 1);
@@ -152,8 +154,8 @@ class Run {
     const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
     if (room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
-        writer_ = std::make_unique<CommandWriter>(jg_, fn, points_.pnt.data(), emit_, c_.tm2,
-                                                  cod_);
+        writer_ = std::make_unique<CommandWriter>(jg_, fn, failed, points_.pnt.data(), emit_,
+                                                  c_.tm2, cod_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
       }
     }
@@ -440,7 +442,7 @@ bool RingSweepSkipped(double da) {
 }
 
 GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
-                         const ProgressFn& progress) {
+                         const ProgressFn& progress, FailedSave failed) {
   if (JG.Zusun) JG.SendMem(u"bz");
   JG.S_LGrp(JG.CurLGrp);
   JG.S_Lay(JG.CurLay);
@@ -449,7 +451,7 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
   JG.S_Ltp(1, 0);
   JG.S_Wid(0);
 
-  Run run(JG, c, fn, progress);
+  Run run(JG, c, fn, failed, progress);
   run.Lines();
   run.Arcs();
   run.LinearSolids();
@@ -466,7 +468,7 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
   } else {
     result.points = run.Finish(result.saved);
     run.Show(kStageSave);
-    result.saved = JG.SaveTempFile(fn);
+    result.saved = JG.SaveTempFile(fn, {}, failed);
   }
   return result;
 }

@@ -149,8 +149,10 @@ bool RingSweepSkipped(double da);
 
 // Appends the answer to JG's command buffer (JG already read and S_Init done
 // by the caller) and writes it over fn with SaveTempFile; saved tells whether
-// that succeeded.
+// that succeeded. After a failed save the old file at fn is removed (the
+// dialog's rule, so that the host does not read its selection back) or,
+// with FailedSave::Keep, left as it was.
 GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
-                         const ProgressFn& progress);
+                         const ProgressFn& progress, FailedSave failed = FailedSave::Remove);
 
 }  // namespace tx58

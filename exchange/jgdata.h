@@ -50,6 +50,10 @@ T& grow_block(std::vector<T>& a, int& count) {
   return a[n - 1];
 }
 
+// What a failed save does with the old file at its path: remove it (the host
+// must not read its own selection back as our answer) or keep it untouched.
+enum class FailedSave { Remove, Keep };
+
 class TJGdata {
  public:
   TJGdata();   // Create: zeroed storage, then DataInit
@@ -88,13 +92,16 @@ class TJGdata {
   // Appends "hn" with the four area values.
   void S_Area();
   // Writes the buffer ("hq" when empty) over fn; false when that failed, and
-  // then no temporary file is left and any old file at fn is removed if it can be.
+  // then no temporary file is left and any old file at fn is removed if it
+  // can be, so that the host never reads its own selection back as commands.
   bool SaveTempFile(const std::u16string& fn);
   // The same while the lines are still being made: whenever the buffer runs
   // dry, more() appends lines and answers whether any may still follow. All
   // of them end up in the buffer whether or not the file could be written;
   // an exception from more() is passed on and leaves any old file at fn alone.
-  bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more);
+  // With FailedSave::Keep a failed save leaves the old file as it was.
+  bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
+                    FailedSave failed = FailedSave::Remove);
 
   // ---- attribute commands (writer_attributes.cpp)
   // Each writes its line only when the value differs from the last one
