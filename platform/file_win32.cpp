@@ -68,10 +68,10 @@ bool read_file_pieces(const std::u16string& path, std::size_t chunk,
 
 namespace {
 
-bool write_all(HANDLE h, std::string_view bytes) {
+bool write_all(HANDLE h, std::string_view bytes, bool may_fault = true) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    if (file_fault(FileStep::Write)) return false;
+    if (may_fault && file_fault(FileStep::Write)) return false;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
     DWORD wrote = 0;
     if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) || wrote != chunk) return false;
@@ -111,12 +111,23 @@ bool write_in_place(const std::wstring& target, const ByteSource& next) {
   }
   ok = ok && !file_fault(FileStep::Flush) && SetEndOfFile(f.h) && FlushFileBuffers(f.h);
   ok = ok && !file_fault(FileStep::Close);
-  if (!ok && rewind(f.h) && write_all(f.h, old)) {
+  if (!ok && rewind(f.h) && write_all(f.h, old, false)) {
     SetEndOfFile(f.h);
     FlushFileBuffers(f.h);
   }
   f.close();
   return ok;
+}
+
+// The full name of path: ReplaceFileW takes no relative one.
+std::wstring full_name(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring out(n, L'\0');
+  const DWORD m = GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
+  if (m == 0 || m >= n) return path;
+  out.resize(m);
+  return out;
 }
 
 }  // namespace
@@ -125,18 +136,27 @@ void remove_partial_files_on_signals() {}
 
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
-  const std::wstring target = wide(path);
+  const std::wstring target = full_name(wide(path));
   const DWORD attr = GetFileAttributesW(target.c_str());
   const bool exists = attr != INVALID_FILE_ATTRIBUTES;
   if (exists && (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
   // A read-only file is not replaced behind the user's back.
   if (exists && (attr & FILE_ATTRIBUTE_READONLY)) return false;
   if (exists) {
+    // A file another program holds without sharing, or that this user may not
+    // write, is left alone before anything is made beside it.
+    const auto open_as = [&](DWORD access) {
+      return CreateFileW(target.c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    Handle f(open_as(GENERIC_READ | GENERIC_WRITE | DELETE));
+    // No right to delete it may still allow writing it in place.
+    if (!f.ok() && GetLastError() == ERROR_ACCESS_DENIED) f.h = open_as(GENERIC_READ | GENERIC_WRITE);
+    if (!f.ok()) return false;
     // Other names of the file must see the answer too: a replace would split them.
-    Handle f(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (f.ok() && GetFileInformationByHandle(f.h, &info) && info.nNumberOfLinks > 1) {
+    if (GetFileInformationByHandle(f.h, &info) && info.nNumberOfLinks > 1) {
       f.close();
       return write_in_place(target, next);
     }
@@ -174,6 +194,12 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     // ReplaceFileW keeps the old file's attributes and security.
     ok = ReplaceFileW(target.c_str(), tmp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                       nullptr) != 0;
+    // Wine's ReplaceFileW drops them; Windows keeps them anyway.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (ok && (attr & kKept) != (GetFileAttributesW(target.c_str()) & kKept)) {
+      SetFileAttributesW(target.c_str(), attr & (kKept | FILE_ATTRIBUTE_NORMAL));
+    }
     // The old file is gone and ours kept its temporary name: it is whole, so
     // moving it into place finishes the job.
     if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {

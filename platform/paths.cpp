@@ -10,12 +10,6 @@ namespace tx58 {
 
 namespace {
 std::atomic<FileFaultHook> g_fault{nullptr};
-
-// Linux names are bytes: those that are not UTF-8 travel as lone low
-// surrogates U+DC80..U+DCFF, one per byte, and come back as the same byte.
-constexpr char16_t kEscapeBase = 0xDC00;
-bool is_high(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
 void set_file_fault_hook(FileFaultHook hook) { g_fault.store(hook); }
@@ -30,6 +24,14 @@ bool file_fault(FileStep step) {
 std::u16string path_from_arg(std::string_view arg) { return from_utf8(arg); }
 
 #else
+
+namespace {
+// Linux names are bytes: those that are not UTF-8 travel as lone low
+// surrogates U+DC80..U+DCFF, one per byte, and come back as the same byte.
+constexpr char16_t kEscapeBase = 0xDC00;
+bool is_high(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}  // namespace
 
 std::u16string path_from_arg(std::string_view arg) {
   std::u16string out;

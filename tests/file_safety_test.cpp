@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -80,6 +81,20 @@ bool dialog_save(const std::u16string& in, const std::u16string& out) {
   jg.OpenTempFile(in);
   jg.S_Init();
   return RunGaibuProc(jg, {}, out, {}).saved;
+}
+
+// The number of names of a file (MinGW's std::filesystem answers 1 always).
+std::uintmax_t link_count(const fs::path& p) {
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(p.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return ok ? info.nNumberOfLinks : 0;
+#else
+  return fs::hard_link_count(p);
+#endif
 }
 
 // Makes one step of every save fail until reset.
@@ -162,14 +177,14 @@ TEST(FailedSave, HardLinkedFileWrittenInPlaceAndRestored) {
     const FaultAt fault(c.step);
     EXPECT_EQ(run_runner({to_utf8(in.u16string())}).rc, 1);
     EXPECT_EQ(bytes_of(in), kInput);
-    EXPECT_EQ(fs::hard_link_count(in), 2u);
+    EXPECT_EQ(link_count(in), 2u);
     EXPECT_EQ(dir.entries(), (Lines{u"JWC_TEMP.TXT", u"twin.txt"}));
   }
   ASSERT_EQ(run_runner({to_utf8(in.u16string())}).rc, 0);
   const std::string answer = bytes_of(in);
   EXPECT_NE(answer.find("pt "), std::string::npos);
   EXPECT_EQ(bytes_of(twin), answer);
-  EXPECT_EQ(fs::hard_link_count(in), 2u);
+  EXPECT_EQ(link_count(in), 2u);
   EXPECT_EQ(dir.entries(), (Lines{u"JWC_TEMP.TXT", u"twin.txt"}));
   // A shorter answer leaves no tail of the longer old bytes.
   ASSERT_TRUE(replace_file(in.u16string(), "hq\r\n"));
