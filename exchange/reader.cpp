@@ -2,7 +2,6 @@
 // ordered line rules that dispatch each line.
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <system_error>
 #include <iterator>
 #include <type_traits>
@@ -245,9 +244,7 @@ void reserve_ahead(std::vector<T>& a, int count, double rate) {
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(std::filesystem::path(fn), ec);
-  const double total = ec ? 0.0 : static_cast<double>(size);
+  const double total = static_cast<double>(file_size_of(fn));
   double done = 0;  // units of the lines so far, each with its break
   int lines = 0;
   auto reserve_all = [&] {

@@ -1,6 +1,7 @@
 // File names between the command line, the library's UTF-16 text and the
 // file system, and the seam through which tests make file steps fail.
 #include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "platform/text_file.h"
@@ -13,6 +14,17 @@ std::atomic<FileFaultHook> g_fault{nullptr};
 }  // namespace
 
 void set_file_fault_hook(FileFaultHook hook) { g_fault.store(hook); }
+
+std::uintmax_t file_size_of(const std::u16string& path) {
+#ifdef _WIN32
+  const std::filesystem::path p(path);
+#else
+  const std::filesystem::path p(native_path(path));
+#endif
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(p, ec);
+  return ec ? 0 : size;
+}
 
 bool file_fault(FileStep step) {
   const FileFaultHook hook = g_fault.load();

@@ -559,6 +559,12 @@ TEST(RunnerArguments, NonUtf8NamesAreUsedAsGiven) {
     EXPECT_NE(bytes_of(base + c.name).find("pt "), std::string::npos);
     ::unlink((base + c.name).c_str());
   }
+  // Such a name read as FILE and written over.
+  const std::string odd_in = base + "\x93\xfc\x97\xcd.txt";
+  put(odd_in, kInput);
+  const Outcome over = run_runner({odd_in});
+  EXPECT_EQ(over.rc, 0) << over.err;
+  EXPECT_NE(bytes_of(odd_in).find("pt "), std::string::npos);
   // A missing odd name is not some other file that decodes the same way.
   put(base + "\xef\xbf\xbd.txt", kInput);
   EXPECT_EQ(run_runner({base + "\xfe.txt"}).rc, 1);
