@@ -1,5 +1,6 @@
 #include "exchange/command_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ostream>
@@ -86,6 +87,8 @@ std::uint32_t CommandLines::entry(std::size_t i) const {
 }
 
 void CommandLines::resize(std::size_t n) {
+  // The lines are counted in an int, and the count of chunks must not wrap.
+  if (n > kMaxLines) throw std::length_error("command buffer full");
   if (n > size_) {
     const std::size_t chunks = (n + kChunk - 1) / kChunk;
     // Lines left behind by an earlier shrink become empty again.
@@ -287,6 +290,16 @@ void CommandLines::set_ascii(std::size_t i, std::string_view s) {
     }
   }
   store(i, s);
+}
+
+std::u16string_view one_line(std::u16string_view s, std::u16string& room) {
+  const auto control = [](char16_t c) { return c < u' '; };
+  auto p = std::find_if(s.begin(), s.end(), control);
+  if (p == s.end()) return s;
+  room.assign(s.begin(), p);
+  for (; p != s.end(); ++p)
+    if (!control(*p)) room.push_back(*p);
+  return room;
 }
 
 }  // namespace tx58

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,9 +75,14 @@ class CommandLines {
   using value_type = std::u16string;
   using size_type = std::size_t;
 
+  // The most lines: their count and one more still fit in an int (t_MemN).
+  static constexpr std::size_t kMaxLines =
+      static_cast<std::size_t>(std::numeric_limits<int>::max()) - 1;
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  // New lines are empty; lines beyond n are dropped.
+  // New lines are empty; lines beyond n are dropped. Throws std::length_error
+  // for n beyond kMaxLines.
   void resize(std::size_t n);
   void swap(CommandLines& o) noexcept;
 
@@ -137,5 +143,11 @@ class CommandLines {
   std::vector<Block> blocks_;
   std::size_t open_ = SIZE_MAX;  // the block that short lines fill
 };
+
+// s as one command line can hold it: without control characters (below
+// U+0020). A CR or LF would split the line, a NUL end the file there, and the
+// reader drops the others from a text anyway. s itself when it has none, else
+// the cleaned text, kept in room.
+std::u16string_view one_line(std::u16string_view s, std::u16string& room);
 
 }  // namespace tx58

@@ -89,7 +89,7 @@ void TJGdata::S_Col(int col, int mode) {
   SendMem(keyword_dec(u"lc", col));
   w_Col = col;
   w_FlgCol = false;
-  w_FlgSCol = false;
+  // Even "lc10" leaves the host's solid colour as it was: w_FlgSCol stays.
 }
 
 void TJGdata::S_Ltp(int ltp, int mode) {
@@ -153,8 +153,9 @@ void TJGdata::S_Mbs(int mbs) {
 
 void TJGdata::S_Font(std::u16string_view fnt) {
   // No name, or "<>", asks for the host's current font.
-  const std::u16string_view name =
-      (fnt.empty() || fnt == u"<>") ? std::u16string_view(CurFont) : fnt;
+  std::u16string_view name = (fnt.empty() || fnt == u"<>") ? std::u16string_view(CurFont) : fnt;
+  std::u16string room;
+  name = one_line(name, room);  // compared as it is written
   if (!w_FlgFont && name == w_Font) return;
   std::u16string line(u"cn\"$");
   line += name;

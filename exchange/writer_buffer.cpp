@@ -41,15 +41,19 @@ void TJGdata::S_Init() {
 void TJGdata::SendMem(std::u16string s) { send_line(s); }
 
 std::size_t TJGdata::next_mem_line() {
+  // The count is public: one set outside the buffer is brought back to it
+  // first, as SaveTempFile reads it, so that counting on cannot overflow
+  // (the buffer holds fewer than INT_MAX lines).
+  if (t_MemN < 0)
+    t_MemN = 0;
+  else if (static_cast<std::size_t>(t_MemN) > t_Mem.size())
+    t_MemN = static_cast<int>(t_Mem.size());
+  const auto n = static_cast<std::size_t>(t_MemN) + 1;
   // The block rule of grow_block: at 1, 1001, 2001, ... lines the buffer's
-  // length becomes the count + 999.
-  ++t_MemN;
-  if (t_MemN % 1000 == 1) t_Mem.resize(static_cast<std::size_t>(t_MemN) + 999);
-  // The count is public: whatever it was set to, never write outside the buffer.
-  if (t_MemN < 1) t_MemN = 1;
-  if (t_Mem.size() < static_cast<std::size_t>(t_MemN))
-    t_Mem.resize(static_cast<std::size_t>(t_MemN) + 999);
-  return static_cast<std::size_t>(t_MemN) - 1;
+  // length becomes the count + 999; so it does when a caller shortened it.
+  if (n % 1000 == 1 || t_Mem.size() < n) t_Mem.resize(n + 999);
+  t_MemN = static_cast<int>(n);
+  return n - 1;
 }
 
 void TJGdata::send_line(std::u16string_view s) { t_Mem.set(next_mem_line(), s); }
@@ -58,7 +62,8 @@ void TJGdata::send_ascii(std::string_view s) { t_Mem.set_ascii(next_mem_line(), 
 
 void TJGdata::S_Comment(std::u16string_view s) {
   std::u16string line(u"h#");
-  line += s;
+  std::u16string room;
+  line += one_line(s, room);
   SendMem(std::move(line));
 }
 

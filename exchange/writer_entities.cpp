@@ -63,11 +63,12 @@ class LineText {
     }
     return *this;
   }
-  // A text runs from a double quote to the end of the line.
+  // A text runs from a double quote to the end of the line, which it must not break.
   LineText& text(std::u16string_view m) {
     if (!wide_mode_) widen();
     wide_ += u" \"";
-    wide_ += m;
+    std::u16string room;
+    wide_ += one_line(m, room);
     return *this;
   }
   void send(TJGdata& g) {
@@ -168,7 +169,8 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u16string_view m) {
   if (abs_at_most_eps(x2) && abs_at_most_eps(y2)) return;
   if (blank(m)) return;
-  // The blank test strips spaces; the line keeps the text exactly as given.
+  // The blank test strips spaces; the line keeps the text as given, but for
+  // control characters.
   LineText(text_keyword(no)).num(x1).num(y1).num(x2).num(y2).text(m).send(*this);
 }
 

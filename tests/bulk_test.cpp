@@ -10,6 +10,7 @@
 
 #include "exchange/jgdata.h"
 #include "platform/key_state.h"
+#include "platform/text_file.h"
 #include "reader_support.h"
 #include "scratch.h"
 #include "text/strings.h"
@@ -477,10 +478,11 @@ sg 0 0 2 1 0 0 1 1
        cat({{u"lg1", u"ly2", u"lc10", u"lt2", u"lw1", u"0 0 10 0"}, curves,
             {u"cn3", u"cc1"}, font, text, {u"pn10"}, points, dim, {u"lc10 255"}, corners,
             {u"lw7"}, se, sg})},
-      {"colour 10 with an RGB beyond 24 bits: 0, already in force after \"lc10\"",
+      {"colour 10 with an RGB beyond 24 bits: 0, written although \"lc10\" came before",
        {-1, -1, 10, -1, -1, -1, -1, 16777216},
        cat({{u"lg1", u"ly2", u"lc10", u"lt2", u"lw1", u"0 0 10 0"}, curves,
-            {u"cn3", u"cc1"}, font, text, {u"pn10"}, points, dim, corners, {u"lw7"}, se, sg})},
+            {u"cn3", u"cc1"}, font, text, {u"pn10"}, points, dim, {u"lc10 0"}, corners,
+            {u"lw7"}, se, sg})},
       {"a negative colour other than -1 overrides too",
        {-1, -1, -2, -1, -1, -1, -1, -1},
        cat({{u"lg1", u"ly2", u"lc-2", u"lt2", u"lw1", u"0 0 10 0"}, curves,
@@ -525,6 +527,82 @@ sg 0 0 2 1 0 0 1 1
       EXPECT_EQ(d->w_LGrp, d->CurLGrp);
       EXPECT_EQ(d->w_Lay, d->CurLay);
     }
+  }
+}
+
+// A plain "lc10" line leaves the host's solid colour as it was, so the first
+// solid colour of a run is written even when it is 0, the start value.
+TEST_F(Bulk, SolidColourZeroAfterColourTenLine) {
+  struct Case {
+    const char* why;
+    const char16_t* selection;
+    int a3, a8;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"own colours: a line in colour 10, then a solid of RGB 0",
+       u"lc10\n0 0 1 1\nsl 0 0 1 0 1 1\n", -1, -1,
+       {u"lg0", u"ly0", u"lc10", u"lt1", u"0 0 1 1", u"lc10 0", u"sl 0 0 1 0 1 1"}},
+      {"the same read from \"lc10 0\"",
+       u"lc10 0\n0 0 1 1\nsl 0 0 1 0 1 1\n", -1, -1,
+       {u"lg0", u"ly0", u"lc10", u"lt1", u"0 0 1 1", u"lc10 0", u"sl 0 0 1 0 1 1"}},
+      {"override colour 10 with RGB 0",
+       u"lc3\n0 0 1 1\nsl 0 0 1 0 1 1\nsl 0 0 2 0 2 2\n", 10, 0,
+       {u"lg0", u"ly0", u"lc10", u"lt1", u"0 0 1 1", u"lc10 0", u"sl 0 0 1 0 1 1",
+        u"sl 0 0 2 0 2 2"}},
+  };
+  for (const bool curves : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.why << (curves ? " (S_EntAllp)" : " (S_EntAll)"));
+      auto d = read_text(c.selection);
+      d->S_Init();
+      if (curves)
+        d->S_EntAllp(-1, -1, c.a3, -1, -1, -1, -1, c.a8);
+      else
+        d->S_EntAll(-1, -1, c.a3, -1, -1, -1, -1, c.a8);
+      EXPECT_EQ(lines_of(*d), c.want);
+    }
+  }
+}
+
+// Held texts and fonts are caller text too (appends store them as given):
+// re-emitted, each stays on its one line and reads back without its controls.
+TEST_F(Bulk, HeldTextsWithLineBreaksStayOneLineEach) {
+  using namespace std::literals;
+  TJGdata d;
+  d.A_Font(u"F\nlg5");
+  d.A_Text(0, 0, 0, 1, 0, u"a\r\nhq");
+  d.A_Text(0, 0, 0, 1, 0, u"b\0c"s);
+  d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"1\r0\t");
+  d.A_Line(0, 0, 1, 1);
+  for (const bool curves : {false, true}) {
+    SCOPED_TRACE(curves);
+    d.StopJwwGaibu();
+    d.S_Init();
+    if (curves)
+      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    else
+      d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    const ScratchDir dir;
+    auto b = answer_read_back(d, dir);
+    std::string bytes;
+    ASSERT_TRUE(read_file_bytes(dir.file(u"JWC_TEMP.TXT"), bytes));
+    // As many CR, LF and CR LF as lines written, and no NUL.
+    int breaks = 0;
+    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+      ++breaks;
+    EXPECT_EQ(breaks, d.t_MemN);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), breaks);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), breaks);
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    ASSERT_EQ(b->EntTextN, 2);
+    EXPECT_EQ(b->EntText[0].st, u"ahq");
+    EXPECT_EQ(b->EntText[1].st, u"bc");
+    EXPECT_EQ(b->EntText[0].fo, u"Flg5");
+    ASSERT_EQ(b->EntDimN, 1);
+    EXPECT_EQ(b->EntDim[0].txt.st, u"10");
+    EXPECT_EQ(b->EntLineN, 1);
+    EXPECT_EQ(b->CurLGrp, 0);
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/jgdata.h"
+#include "scratch.h"
 
 namespace tx58 {
 namespace {
@@ -357,8 +359,65 @@ TEST(AttributeCommands, SolidColour) {
          g.S_Col(5, 0);
        },
        {u"lc5", u"lc10 9", u"lc5"}},
+      // "lc10" alone leaves the host's solid colour as it was.
+      {"a plain colour 10 line does not set the solid colour",
+       [](TJGdata& g) {
+         g.S_Col(10, 0);
+         g.S_SCol(0);
+         g.S_SCol(0);
+       },
+       {u"lc10", u"lc10 0"}},
+      {"nor does it for the RGB form",
+       [](TJGdata& g) {
+         g.S_Col(10, 0);
+         g.S_SColRGB(0, 0, 0);
+       },
+       {u"lc10", u"lc10 0"}},
   };
   check(std::begin(cases), std::end(cases));
+}
+
+// A font name is caller text: a line break in it must not start a command
+// of its own ("x\nlg5" would switch the host to layer group 5).
+TEST(AttributeCommands, FontWithLineBreakWritesNoLayerGroup) {
+  const Case cases[] = {
+      {"a line feed", [](TJGdata& g) { g.S_Font(u"x\nlg5"); }, {u"cn\"$xlg5"}},
+      {"CR LF, NUL, tab and other controls",
+       [](TJGdata& g) {
+         using namespace std::literals;
+         g.S_Font(u"a\r\nb\0c\td\x1f"sv);
+       },
+       {u"cn\"$abcd"}},
+      {"the name is remembered as written",
+       [](TJGdata& g) {
+         g.S_Font(u"x\nlg5");
+         g.S_Font(u"xlg5");
+         g.S_Font(u"x\r\nlg5");
+       },
+       {u"cn\"$xlg5"}},
+      {"the host's font as well",
+       [](TJGdata& g) {
+         g.CurFont = u"F\r\nlg5";
+         g.S_Font(u"<>");
+       },
+       {u"cn\"$Flg5"}},
+  };
+  check(std::begin(cases), std::end(cases));
+
+  // Read back as the host would: one font, no layer group change.
+  TJGdata g;
+  g.S_Init();
+  g.S_Font(u"x\nlg5");
+  g.S_Text(0, 0, 0, 1, 0, u"a");
+  const testing_support::ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(g.SaveTempFile(path));
+  TJGdata back;
+  ASSERT_TRUE(back.OpenTempFile(path));
+  EXPECT_EQ(back.CurLGrp, 0);
+  EXPECT_EQ(back.w_LGrp, 0);
+  ASSERT_EQ(back.EntTextN, 1);
+  EXPECT_EQ(back.EntText[0].fo, u"xlg5");
 }
 
 TEST(AttributeCommands, AttributeBits) {

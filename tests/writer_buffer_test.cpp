@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
@@ -111,6 +114,76 @@ TEST(CommandBuffer, HeaderLines) {
   g.AreaY2 = 0.1 + 0.2;
   g.S_Area();
   EXPECT_EQ(lines_of(g), (Lines{u"h#", u"h# 端点", u"hn 0 0 0 0", u"hn -1.5 1E-5 1E15 0.3"}));
+}
+
+// A comment is caller text: a CR or LF in it would make the rest a command
+// of its own ("hq" would end the answer), a NUL would cut the file there.
+TEST(CommandBuffer, CommentWithLineBreaksStaysOneLine) {
+  using namespace std::literals;
+  TJGdata g;
+  g.S_Comment(u" a\r\nhq"sv);
+  g.S_Comment(u"\nlg5\0b\t\x1f"sv);
+  g.S_Comment(u"\r\n"sv);  // nothing left but the keyword
+  g.send_ascii("pt 1 2");
+  EXPECT_EQ(lines_of(g), (Lines{u"h# ahq", u"h#lg5b", u"h#", u"pt 1 2"}));
+  ScratchDir dir;
+  const auto out = dir.file(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(g.SaveTempFile(out));
+  EXPECT_EQ(bytes_of(out), "h# ahq\r\nh#lg5b\r\nh#\r\npt 1 2\r\n");
+}
+
+// The count is public; once set beyond the buffer (INT_MAX) its growth
+// overflowed. Set anywhere, the next line lands inside the buffer, as the
+// record counts of the entity arrays do.
+TEST(CommandBuffer, CountSetOutsideTheBufferDoesNotOverflow) {
+  struct Case {
+    const char* why;
+    int count;
+    int want;  // t_MemN after the line
+  };
+  const Case cases[] = {
+      {"the largest count: after the buffer's last slot", INT_MAX, 1001},
+      {"past the buffer: after its last slot", 5000, 1001},
+      {"below zero: the first line again", -1, 1},
+      {"the smallest count", INT_MIN, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TJGdata g;
+    g.SendMem(u"lg0");
+    g.SendMem(u"ly0");
+    g.t_MemN = c.count;
+    g.send_ascii("pt 1 2");
+    ASSERT_EQ(g.t_MemN, c.want);
+    ASSERT_GE(g.t_Mem.size(), static_cast<std::size_t>(g.t_MemN));
+    EXPECT_EQ(g.t_Mem[static_cast<std::size_t>(g.t_MemN) - 1], u"pt 1 2");
+    g.SendMem(u"#");
+    EXPECT_EQ(g.t_MemN, c.want + 1);
+    ScratchDir dir;
+    const auto out = dir.file(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(g.SaveTempFile(out));
+    // The slots the count skipped are empty lines.
+    std::string want = "pt 1 2\r\n#\r\n";
+    if (c.want > 1) {
+      std::string skipped;
+      for (int i = 2; i < c.want - 1; ++i) skipped += "\r\n";
+      want = "lg0\r\nly0\r\n" + skipped + want;
+    }
+    EXPECT_EQ(bytes_of(out), want);
+  }
+}
+
+// The buffer is public too: a length that cannot be held is refused instead
+// of wrapping around in the count of its pieces.
+TEST(CommandBuffer, ResizeBeyondTheLargestBufferThrows) {
+  for (const std::size_t n : {SIZE_MAX, SIZE_MAX - 4000}) {
+    SCOPED_TRACE(n);
+    TJGdata g;
+    g.SendMem(u"pt 1 2");
+    EXPECT_THROW(g.t_Mem.resize(n), std::length_error);
+    EXPECT_EQ(g.t_Mem.size(), 1000u);
+    EXPECT_EQ(g.t_Mem[0], u"pt 1 2");
+  }
 }
 
 TEST(CommandBuffer, InitResetsTheWriterStateButNotTheBufferNorReaderState) {

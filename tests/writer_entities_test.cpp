@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/jgdata.h"
+#include "platform/text_file.h"
+#include "scratch.h"
 
 namespace tx58 {
 namespace {
@@ -171,6 +174,62 @@ TEST(EntityCommands, Dimensions) {
        {}},
   };
   check(std::begin(cases), std::end(cases));
+}
+
+// A text is caller text: a CR or LF in it would start a line (and so a
+// command) of its own, a NUL would end the file there. The reader drops every
+// control character of a text anyway, so they are left out when it is written.
+TEST(EntityCommands, TextsWithControlCharactersStayOneLine) {
+  using namespace std::literals;
+  struct Case {
+    const char* why;
+    std::u16string_view text, want;
+  };
+  const Case cases[] = {
+      {"a line feed would start a command", u"a\nlg5"sv, u"alg5"sv},
+      {"a carriage return", u"a\rb"sv, u"ab"sv},
+      {"CR LF", u"a\r\nb"sv, u"ab"sv},
+      {"a NUL would end the file", u"a\0b"sv, u"ab"sv},
+      {"a tab", u"a\tb"sv, u"ab"sv},
+      {"other controls; spaces and DEL stay", u"\x01" u"a\x1b b\x1f\x7f"sv, u"a b\x7f"sv},
+      {"a break at the end", u"端点\r\n"sv, u"端点"sv},
+  };
+  TJGdata g;
+  g.S_Init();
+  for (const Case& c : cases) {
+    g.S_Text(0, 0, 0, 1, 0, c.text);
+    g.S_Dim(0, 0, 1, 0, 0, 0, 1, 0, c.text);
+  }
+  // Only controls: as blank as no text at all.
+  g.S_Text(0, 0, 0, 1, 0, u"\r\n"sv);
+  EXPECT_EQ(g.t_Mem[0], u"ch 0 0 1 0 \"alg5");
+  EXPECT_EQ(g.t_Mem[3], u"cs 0 0 1 0 \"alg5");
+
+  const testing_support::ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  ASSERT_TRUE(g.SaveTempFile(path));
+  std::string bytes;
+  ASSERT_TRUE(read_file_bytes(path, bytes));
+  // Every line written is one line of the file, ended by its own CR LF.
+  int lines = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++lines) {
+    const std::size_t end = bytes.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(bytes.find_first_of(std::string_view("\r\n\0", 3), at), end) << "line " << lines;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, g.t_MemN);
+
+  TJGdata back;
+  ASSERT_TRUE(back.OpenTempFile(path));
+  ASSERT_EQ(back.EntTextN, static_cast<int>(std::size(cases)));
+  ASSERT_EQ(back.EntDimN, static_cast<int>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].why);
+    EXPECT_EQ(back.EntText[i].st, cases[i].want);
+    EXPECT_EQ(back.EntDim[i].txt.st, cases[i].want);
+  }
+  EXPECT_EQ(back.CurLGrp, 0);
 }
 
 TEST(EntityCommands, CornerSolids) {
