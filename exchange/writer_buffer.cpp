@@ -78,7 +78,8 @@ void TJGdata::S_Area() {
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) { return SaveTempFile(fn, {}); }
 
-bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>& more) {
+bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
+                           FailedSave failed_save) {
   // A count outside the buffer (fields are public) must not read past it.
   const auto count = [&] {
     return static_cast<std::size_t>(
@@ -141,8 +142,8 @@ bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>
     }
   }
   if (saved) return true;
-  // The old file would be read back as our answer: remove it as well.
-  if (FileThere(fn)) FileRemove(fn);
+  // The old file would be read back as our answer: remove it, if so asked.
+  if (failed_save == FailedSave::Remove && FileThere(fn)) FileRemove(fn);
   return false;
 }
 

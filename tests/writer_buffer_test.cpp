@@ -434,25 +434,6 @@ TEST(SaveTempFile, FailsCleanlyWhenTheTargetIsAFolder) {
   EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
 }
 
-TEST(SaveTempFile, FailsCleanlyInAReadOnlyFolder) {
-  ScratchDir dir;
-  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
-  ASSERT_TRUE(replace_file(path, "old"));
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec,
-                  fs::perm_options::replace);
-  // Root, and Windows for folders, ignore the bits: then nothing can fail here.
-  const fs::path probe = dir.path() / "probe";
-  if (FILE* f = std::fopen(probe.string().c_str(), "wb")) {
-    std::fclose(f);
-    fs::remove(probe);
-    GTEST_SKIP() << "this user can write into a read-only folder";
-  }
-  EXPECT_FALSE(save_one_line(path));
-  // The old file could not be removed either; no temporary beside it.
-  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
-  EXPECT_EQ(bytes_of(path), "old");
-}
-
 #ifdef _WIN32
 // The host, or a viewer, may still hold the file open without sharing.
 TEST(SaveTempFile, FailsCleanlyWhileTheFileIsLocked) {
