@@ -31,25 +31,28 @@ struct Handle {
   }
 };
 
+// Reads an open file from where it stands to its end into out.
+bool read_rest(HANDLE h, std::string& out) {
+  out.clear();
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size)) return false;
+  out.reserve(static_cast<std::size_t>(size.QuadPart));
+  char buf[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) return false;
+    if (got == 0) return true;
+    out.append(buf, got);
+  }
+}
+
 }  // namespace
 
 bool read_file_bytes(const std::u16string& path, std::string& out) {
   if (path.empty()) return false;
   Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f.ok()) return false;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.h, &size)) return false;
-  out.clear();
-  out.reserve(static_cast<std::size_t>(size.QuadPart));
-  char buf[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(f.h, buf, sizeof buf, &got, nullptr)) return false;
-    if (got == 0) break;
-    out.append(buf, got);
-  }
-  return true;
+  return f.ok() && read_rest(f.h, out);
 }
 
 bool read_file_pieces(const std::u16string& path, std::size_t chunk,
@@ -95,13 +98,7 @@ bool write_in_place(const std::wstring& target, const ByteSource& next) {
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.ok()) return false;
   std::string old;
-  char buf[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(f.h, buf, sizeof buf, &got, nullptr)) return false;
-    if (got == 0) break;
-    old.append(buf, got);
-  }
+  if (!read_rest(f.h, old)) return false;
   bool ok;
   try {
     ok = rewind(f.h) &&

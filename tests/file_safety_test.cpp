@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "cli/runner.h"
 #include "endpoints/extract.h"
 #include "exchange/jgdata.h"
 #include "platform/text_file.h"
+#include "tests/cli_support.h"
 #include "tests/scratch.h"
 #include "text/strings.h"
 
@@ -39,6 +39,8 @@ namespace tx58 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Outcome;
+using testing_support::run;
 using testing_support::ScratchDir;
 using Lines = std::vector<std::u16string>;
 
@@ -57,23 +59,6 @@ void put(const fs::path& p, const std::string& bytes) {
 // An input with lines, arcs and solids: an answer of a few hundred bytes.
 const std::string kInput =
     "hq\r\nlg0\r\nly0\r\n 0 0 10 0\r\n 10 0 10 10\r\nci 0 0 5 0 90\r\nsl 0 0 1 0 1 1 0 1\r\n";
-
-struct Outcome {
-  int rc = -1;
-  std::string err;
-};
-
-Outcome run_runner(std::vector<std::string> args) {
-  args.insert(args.begin(), "tx58-run");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  Outcome o;
-  o.rc = run_cli(static_cast<int>(args.size()), argv.data(), out, err);
-  o.err = err.str();
-  return o;
-}
 
 // The dialog's save of a loaded input: the extraction, then SaveTempFile.
 bool dialog_save(const std::u16string& in, const std::u16string& out) {
@@ -141,9 +126,9 @@ TEST(FailedSave, RunnerKeepsEveryFileDialogRemovesTheOldAnswer) {
     put(out, old_out);
     {
       const FaultAt fault(c.step);
-      const Outcome over = run_runner({to_utf8(in.u16string())});
+      const Outcome over = run({to_utf8(in.u16string())});
       EXPECT_EQ(over.rc, 1) << over.err;
-      const Outcome to_out = run_runner({"-o", to_utf8(out.u16string()), to_utf8(in.u16string())});
+      const Outcome to_out = run({"-o", to_utf8(out.u16string()), to_utf8(in.u16string())});
       EXPECT_EQ(to_out.rc, 1) << to_out.err;
       EXPECT_NE(to_out.err.find("cannot write"), std::string::npos) << to_out.err;
     }
@@ -159,7 +144,7 @@ TEST(FailedSave, RunnerKeepsEveryFileDialogRemovesTheOldAnswer) {
   }
   // Without a fault the same runs succeed: the faults made the difference.
   put(in, kInput);
-  EXPECT_EQ(run_runner({"-o", to_utf8(out.u16string()), to_utf8(in.u16string())}).rc, 0);
+  EXPECT_EQ(run({"-o", to_utf8(out.u16string()), to_utf8(in.u16string())}).rc, 0);
   EXPECT_NE(bytes_of(out), old_out);
   EXPECT_EQ(bytes_of(in), kInput);
 }
@@ -175,12 +160,12 @@ TEST(FailedSave, HardLinkedFileWrittenInPlaceAndRestored) {
   for (const auto& c : kInPlaceSteps) {
     SCOPED_TRACE(c.why);
     const FaultAt fault(c.step);
-    EXPECT_EQ(run_runner({to_utf8(in.u16string())}).rc, 1);
+    EXPECT_EQ(run({to_utf8(in.u16string())}).rc, 1);
     EXPECT_EQ(bytes_of(in), kInput);
     EXPECT_EQ(link_count(in), 2u);
     EXPECT_EQ(dir.entries(), (Lines{u"JWC_TEMP.TXT", u"twin.txt"}));
   }
-  ASSERT_EQ(run_runner({to_utf8(in.u16string())}).rc, 0);
+  ASSERT_EQ(run({to_utf8(in.u16string())}).rc, 0);
   const std::string answer = bytes_of(in);
   EXPECT_NE(answer.find("pt "), std::string::npos);
   EXPECT_EQ(bytes_of(twin), answer);
@@ -195,10 +180,10 @@ TEST(FailedSave, HardLinkedFileWrittenInPlaceAndRestored) {
 TEST(RunnerArguments, SlashPathIsAFileNotAnOption) {
   ScratchDir dir;
   const std::string missing = "/no such folder/JWC_TEMP.TXT";
-  const Outcome o = run_runner({missing});
+  const Outcome o = run({missing});
   EXPECT_EQ(o.rc, 1) << o.err;
   EXPECT_NE(o.err.find("cannot read"), std::string::npos) << o.err;
-  const Outcome help_like = run_runner({"/h"});
+  const Outcome help_like = run({"/h"});
   EXPECT_EQ(help_like.rc, 1) << help_like.err;
 }
 
@@ -219,7 +204,7 @@ TEST(ReadShare, FileOpenForWritingIsNotRead) {
   TJGdata jg;
   jg.OpenTempFile(in.u16string());
   EXPECT_EQ(jg.EntLineN, 0);
-  const Outcome o = run_runner({"-o", to_utf8((dir.path() / "out.txt").u16string()),
+  const Outcome o = run({"-o", to_utf8((dir.path() / "out.txt").u16string()),
                                 to_utf8(in.u16string())});
   EXPECT_EQ(o.rc, 1) << o.err;
   CloseHandle(writer);
@@ -343,7 +328,7 @@ TEST(Replace, AsAnUnprivilegedUser) {
     std::vector<std::string> args;
     if (c.use_out) args = {"-o", out.string(), in.string()};
     else args = {in.string()};
-    const int status = in_child([&] { return run_runner(args).rc; }, true);
+    const int status = in_child([&] { return run(args).rc; }, true);
     ::chmod(dir.path().c_str(), 0755);
     if (root) {
       ASSERT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
@@ -425,10 +410,10 @@ TEST_F(FullDisk, RunnerKeepsFileAndOutputDialogRemovesItsAnswer) {
   const fs::path out = mnt_ / "answer.txt";
   put(out, "old answer\r\n");
   fill();
-  const Outcome to_out = run_runner({"-o", out.string(), outside.string()});
+  const Outcome to_out = run({"-o", out.string(), outside.string()});
   EXPECT_EQ(to_out.rc, 1) << to_out.err;
   EXPECT_EQ(bytes_of(out), "old answer\r\n");
-  const Outcome over = run_runner({in.string()});
+  const Outcome over = run({in.string()});
   EXPECT_EQ(over.rc, 1) << over.err;
   EXPECT_EQ(bytes_of(in), big_input());
   EXPECT_EQ(names(), (std::vector<std::string>{"JWC_TEMP.TXT", "answer.txt", "filler"}));
@@ -443,7 +428,7 @@ TEST_F(FullDisk, InPlaceWriteRestoresTheOldBytes) {
   put(in, big_input());
   fs::create_hard_link(in, mnt_ / "twin.txt");
   fill();
-  const Outcome over = run_runner({in.string()});
+  const Outcome over = run({in.string()});
   EXPECT_EQ(over.rc, 1) << over.err;
   EXPECT_EQ(bytes_of(in), big_input());
   EXPECT_EQ(bytes_of(mnt_ / "twin.txt"), big_input());
@@ -552,7 +537,7 @@ TEST(RunnerArguments, NonUtf8NamesAreUsedAsGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(native_path(path_from_arg(base + c.name)), base + c.name);
-    const Outcome o = run_runner({"-o", base + c.name, in});
+    const Outcome o = run({"-o", base + c.name, in});
     EXPECT_EQ(o.rc, 0) << o.err;
     struct stat st {};
     EXPECT_EQ(::stat((base + c.name).c_str(), &st), 0);
@@ -562,14 +547,14 @@ TEST(RunnerArguments, NonUtf8NamesAreUsedAsGiven) {
   // Such a name read as FILE and written over.
   const std::string odd_in = base + "\x93\xfc\x97\xcd.txt";
   put(odd_in, kInput);
-  const Outcome over = run_runner({odd_in});
+  const Outcome over = run({odd_in});
   EXPECT_EQ(over.rc, 0) << over.err;
   EXPECT_NE(bytes_of(odd_in).find("pt "), std::string::npos);
   // A missing odd name is not some other file that decodes the same way.
   put(base + "\xef\xbf\xbd.txt", kInput);
-  EXPECT_EQ(run_runner({base + "\xfe.txt"}).rc, 1);
+  EXPECT_EQ(run({base + "\xfe.txt"}).rc, 1);
   ASSERT_TRUE(SaveDatFile(from_utf8(base + "\xef\xbf\xbd.dat"), Settings{}));
-  EXPECT_EQ(run_runner({"--settings", base + "\xfe.dat", in}).rc, 2);
+  EXPECT_EQ(run({"--settings", base + "\xfe.dat", in}).rc, 2);
   EXPECT_EQ(bytes_of(base + "\xef\xbf\xbd.txt"), kInput);
   // Valid UTF-8 (Japanese included) is unchanged by the round trip.
   const std::string japanese = base + "端点 テスト.txt";

@@ -12,31 +12,16 @@
 #include "endpoints/extract.h"
 #include "exchange/jgdata.h"
 #include "platform/text_file.h"
+#include "tests/cli_support.h"
 #include "tests/scratch.h"
 #include "text/strings.h"
 
 namespace tx58 {
 namespace {
 
+using testing_support::Outcome;
+using testing_support::run;
 using testing_support::ScratchDir;
-
-struct Outcome {
-  int rc = -1;
-  std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-  args.insert(args.begin(), "tx58-run");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  Outcome o;
-  o.rc = run_cli(static_cast<int>(args.size()), argv.data(), out, err);
-  o.out = out.str();
-  o.err = err.str();
-  return o;
-}
 
 std::string bytes_of(const std::u16string& path) {
   std::string b;
