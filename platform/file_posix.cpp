@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,9 @@ std::atomic<const char*> g_partial_path{nullptr};
 std::atomic<int> g_in_place_fd{-1};
 std::atomic<const char*> g_in_place_old{nullptr};
 std::atomic<std::size_t> g_in_place_size{0};
+// The thread writing in place: only it may put the old bytes back, or its
+// next write would land on top of them.
+pthread_t g_in_place_thread;
 
 void undo_partial_save() noexcept {
   if (const char* p = g_partial_path.load()) ::unlink(p);
@@ -124,6 +128,11 @@ void undo_partial_save() noexcept {
 
 void die_of(int sig) noexcept {
   const int saved = errno;
+  if (g_in_place_fd.load() >= 0 && !::pthread_equal(::pthread_self(), g_in_place_thread)) {
+    ::pthread_kill(g_in_place_thread, sig);  // async-signal-safe; it undoes and dies
+    errno = saved;
+    return;
+  }
   undo_partial_save();
   // Then die of the same signal, as if nobody had caught it.
   struct sigaction dfl {};
@@ -190,6 +199,7 @@ bool write_in_place(const std::string& target, const ByteSource& next) {
   }
   g_in_place_old.store(old.data());
   g_in_place_size.store(old.size());
+  g_in_place_thread = ::pthread_self();
   g_in_place_fd.store(fd);
   off_t written = 0;
   try {
