@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,10 @@ TextFile decode_text(std::string_view bytes) {
 
 namespace {
 
+// Bytes feed8 and feed16 have searched on this thread: lets tests see that
+// no line is searched again for every piece it spans.
+thread_local std::size_t searched_for_breaks = 0;
+
 // Position of the first CR, LF or NUL in bytes from i on, else bytes.size().
 // Eight bytes at a time: a word with no byte below 0x0E holds none of them.
 std::size_t find_break(std::string_view bytes, std::size_t i) {
@@ -127,9 +132,14 @@ class LineDecoder {
   bool ended() const { return ended_; }
 
   // Gives every line of bytes that a break (or a NUL) ends; returns how many
-  // bytes that took. The rest comes again, with more, or to finish.
-  std::size_t feed(std::string_view bytes) {
-    return wide() ? feed16(bytes) : feed8(bytes);
+  // bytes that took. The rest comes again, with more, or to finish. The bytes
+  // before from hold no break: the start of a line the last pieces left over,
+  // which is not searched again.
+  std::size_t feed(std::string_view bytes, std::size_t from = 0) {
+    const std::size_t used = wide() ? feed16(bytes, from) : feed8(bytes, from);
+    // The room of a very long line is not kept for the short ones after it.
+    if (buf_.capacity() > kRoomKept) std::u16string().swap(buf_);
+    return used;
   }
 
   // The end of the text: the line the rest makes, if any.
@@ -148,7 +158,7 @@ class LineDecoder {
   }
 
  private:
-  std::size_t feed8(std::string_view bytes) {
+  std::size_t feed8(std::string_view bytes, std::size_t from) {
     const char* const p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -157,6 +167,8 @@ class LineDecoder {
       if (p[0] == '\n') i = 1;
     }
     std::size_t start = i;
+    i = std::max(i, from);
+    searched_for_breaks += n - i;
     while (!ended_) {
       i = find_break(bytes, i);
       if (i == n) break;
@@ -178,26 +190,28 @@ class LineDecoder {
   }
 
   void line8(std::string_view bytes) {
-    if (ascii_ != nullptr && all_ascii(bytes)) {
-      (*ascii_)(bytes);
-      return;
-    }
-    // Widen as if ASCII, noting any byte above 0x7F on the way.
-    buf_.resize(bytes.size());
-    unsigned char high = 0;
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-      const auto b = static_cast<unsigned char>(bytes[k]);
-      high |= b;
-      buf_[k] = b;
-    }
-    if (high < 0x80) {
+    if (ascii_ != nullptr) {
+      if (all_ascii(bytes)) {
+        (*ascii_)(bytes);
+        return;
+      }
+    } else if (widen_ascii(bytes)) {
       sink_(buf_);
       return;
     }
+    decode8(bytes);
+  }
+
+  // A line with a byte above 0x7F, decoded as the encoding says. Out of line:
+  // the path of ASCII lines then stays small enough to sit inside feed8.
+  [[gnu::noinline]] void decode8(std::string_view bytes) {
     buf_.clear();
     std::size_t ascii = 0;
     while (static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
     if (encoding_ == TextEncoding::Utf8) {
+      // from_utf8 makes a string of its own: let the old one go first, so that
+      // a long line is never decoded twice over in memory.
+      std::u16string().swap(buf_);
       buf_ = from_utf8(bytes);
     } else {
       // Bytes before the first one above 0x7F are whole characters in any code page.
@@ -207,16 +221,30 @@ class LineDecoder {
     sink_(buf_);
   }
 
+  // Widens bytes into buf_ as if ASCII; false when one is above 0x7F.
+  bool widen_ascii(std::string_view bytes) {
+    buf_.resize(bytes.size());
+    unsigned char high = 0;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const auto b = static_cast<unsigned char>(bytes[k]);
+      high |= b;
+      buf_[k] = b;
+    }
+    return high < 0x80;
+  }
+
   char16_t unit(const char* q) const {
     const auto a = static_cast<unsigned char>(q[0]), b = static_cast<unsigned char>(q[1]);
     return static_cast<char16_t>(encoding_ == TextEncoding::Utf16BE ? (a << 8) | b : (b << 8) | a);
   }
 
   void append16(std::string_view bytes) {
-    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) buf_.push_back(unit(bytes.data() + k));
+    const std::size_t at = buf_.size(), units = bytes.size() / 2;
+    buf_.resize(at + units);  // at once: a long line is not moved as it grows
+    for (std::size_t k = 0; k < units; ++k) buf_[at + k] = unit(bytes.data() + 2 * k);
   }
 
-  std::size_t feed16(std::string_view bytes) {
+  std::size_t feed16(std::string_view bytes, std::size_t from) {
     const char* const p = bytes.data();
     const std::size_t n = bytes.size() / 2 * 2;
     std::size_t i = 0;
@@ -225,6 +253,8 @@ class LineDecoder {
       if (unit(p) == u'\n') i = 2;
     }
     std::size_t start = i;
+    i = std::max(i, from);
+    searched_for_breaks += n - i;
     for (; i < n && !ended_; i += 2) {
       const char16_t c = unit(p + i);
       if (c > u'\r' || (c != u'\r' && c != u'\n' && c != 0)) continue;
@@ -257,6 +287,8 @@ class LineDecoder {
     return (high & 0x8080808080808080ULL) == 0;
   }
 
+  static constexpr std::size_t kRoomKept = std::size_t{1} << 20;  // characters
+
   const LineSink& sink_;
   const AsciiLineSink* ascii_;
   TextEncoding encoding_ = TextEncoding::Ansi;
@@ -266,6 +298,8 @@ class LineDecoder {
 };
 
 }  // namespace
+
+std::size_t detail::bytes_searched_for_breaks() { return searched_for_breaks; }
 
 TextEncoding for_each_text_line(std::string_view bytes, const LineSink& sink) {
   LineDecoder d(sink);
@@ -285,32 +319,45 @@ bool for_each_file_line(const std::u16string& path, TextEncoding& encoding, cons
   LineDecoder d(sink, ascii ? &ascii : nullptr);
   std::string rest;  // bytes of a line not yet ended, and the first bytes until the mark is known
   bool started = false;
+  // Room a line far longer than a piece needed is given back once it has ended.
+  const std::size_t room = 8 * chunk + (std::size_t{1} << 16);
+  const auto line_ended = [&] {
+    if (rest.capacity() > room) rest.shrink_to_fit();
+  };
   const bool read = read_file_pieces(path, chunk, [&](std::string_view piece) {
     if (started && !d.wide()) {
-      // Bytes: the line left over from the last piece is finished with this
-      // piece's first bytes, up to its first break; the other lines are
-      // taken from the piece where it lies.
+      // Bytes: the line left over from the last pieces goes on to this
+      // piece's first break; the other lines are taken from the piece where
+      // they lie.
       if (!rest.empty()) {
         const std::size_t b = find_break(piece, 0);
-        const std::size_t take = b == piece.size() ? b : b + 1;
-        rest.append(piece.substr(0, take));
-        rest.erase(0, d.feed(rest));
-        piece.remove_prefix(take);
-        if (!rest.empty() || d.ended()) {  // still no break, or a NUL ended the text
+        if (b == piece.size()) {  // no break yet: the line goes on
           rest.append(piece);
-          return !d.ended();
+          return true;
         }
+        const std::size_t at = rest.size() + b;
+        rest.append(piece.substr(0, b + 1));
+        d.feed(rest, at);  // ends at that break: takes all of rest
+        piece.remove_prefix(b + 1);
+        rest.clear();
+        line_ended();
+        if (d.ended()) return false;
       }
       rest.assign(piece.substr(d.feed(piece)));
       return !d.ended();
     }
+    // UTF-16, or the first bytes: whole units kept from the last pieces have
+    // been searched already.
+    const std::size_t seen = started ? rest.size() / 2 * 2 : 0;
     rest.append(piece);
     if (!started) {
       if (rest.size() < 3) return true;
       rest.erase(0, d.start(rest));
       started = true;
     }
-    rest.erase(0, d.feed(rest));
+    const std::size_t used = d.feed(rest, seen);
+    rest.erase(0, used);
+    if (used > 0) line_ended();
     return !d.ended();
   });
   if (!read) return false;

@@ -131,6 +131,102 @@ TEST(TextLines, FilePiecesEndAnywhere) {
   }
 }
 
+// Lines of the file at path as for_each_file_line gives them in pieces of
+// chunk bytes; with_ascii also takes ASCII lines undecoded.
+Lines file_lines(const std::u16string& path, std::size_t chunk, bool with_ascii,
+                 TextEncoding& enc) {
+  Lines got;
+  const LineSink sink = [&](std::u16string_view l) { got.emplace_back(l); };
+  const AsciiLineSink ascii = [&](std::string_view l) { got.emplace_back(l.begin(), l.end()); };
+  const bool read = with_ascii ? for_each_file_line(path, enc, sink, ascii, chunk)
+                               : for_each_file_line(path, enc, sink, chunk);
+  EXPECT_TRUE(read);
+  return got;
+}
+
+TEST(TextLines, LinesLongerThanPieces) {
+  // Few breaks: most lines go on across several pieces, which end anywhere in
+  // them, also inside pairs, UTF-8 sequences and CR LF.
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  std::uint32_t seed = 11;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 22;
+  };
+  std::vector<std::string> texts;
+  for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+    std::string bytes = mark;
+    for (int k = 0; k < 20000; ++k) {
+      const char pick[] = {'a', ' ', '\x81', '\x82', '\xE3', '\x40', '\xA0', '\xE5', '\x9B', '\xB3'};
+      const unsigned r = next();
+      bytes += r < 4 ? '\r' : r < 8 ? '\n' : pick[r % 10];
+    }
+    texts.push_back(bytes);
+  }
+  for (bool big_endian : {false, true}) {
+    std::u16string text;
+    for (int k = 0; k < 10000; ++k) {
+      const char16_t pick[] = {u'a', u' ', u'図', 0xD800, 0xDC00, 0x0A0D, 0x0D00};
+      const unsigned r = next();
+      text += r < 4 ? u'\r' : r < 8 ? u'\n' : pick[r % 7];
+    }
+    texts.push_back(utf16(text, big_endian));
+  }
+  for (const auto& bytes : texts) {
+    SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 8)));
+    ASSERT_TRUE(replace_file(path, bytes));
+    TextEncoding want_enc{};
+    const Lines want = whole_lines(bytes, want_enc);
+    for (std::size_t chunk : {5, 64, 999, 4096}) {
+      for (bool with_ascii : {false, true}) {
+        SCOPED_TRACE(testing::Message() << chunk << (with_ascii ? " ascii" : ""));
+        TextEncoding enc{};
+        EXPECT_EQ(file_lines(path, chunk, with_ascii, enc), want);
+        EXPECT_EQ(enc, want_enc);
+      }
+    }
+  }
+}
+
+TEST(TextLines, LongLineIsSearchedOnce) {
+  // A line across many pieces was searched for its break again with every
+  // piece: the time grew with the square of the line's length.
+  constexpr std::size_t kLine = 2u << 20, kPiece = 64u << 10;
+  const auto line = [](std::string head, std::string_view s, std::size_t times,
+                       std::string_view tail) {
+    for (std::size_t k = 0; k < times; ++k) head += s;
+    return head += tail;
+  };
+  struct Case { const char* name; std::string bytes; };
+  const Case cases[] = {
+      {"ASCII", line("", "x", kLine, "\r\nend\r\n")},
+      // The odd byte first puts a piece's end inside every other pair.
+      {"CP932", line("a", "\x90\x7D", kLine / 2, "\r\nend")},
+      {"UTF-8", line("\xEF\xBB\xBF", "\xE5\x9B\xB3", kLine / 3, "\nend\r\n")},
+      {"UTF-16LE", utf16(std::u16string(kLine / 2, u'図') + u"\r\nend", false)},
+      {"UTF-16BE", utf16(std::u16string(kLine / 2, u'図') + u"\rend\r", true)},
+  };
+  ScratchDir dir;
+  const std::u16string path = dir.file(u"JWC_TEMP.TXT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(replace_file(path, c.bytes));
+    TextEncoding want_enc{};
+    const Lines want = whole_lines(c.bytes, want_enc);
+    for (bool with_ascii : {false, true}) {
+      SCOPED_TRACE(with_ascii ? "ascii" : "decoded");
+      const std::size_t before = detail::bytes_searched_for_breaks();
+      TextEncoding enc{};
+      const Lines got = file_lines(path, kPiece, with_ascii, enc);
+      const std::size_t searched = detail::bytes_searched_for_breaks() - before;
+      EXPECT_TRUE(got == want) << got.size() << " lines, want " << want.size();
+      EXPECT_EQ(enc, want_enc);
+      EXPECT_LT(searched, 2 * c.bytes.size());
+    }
+  }
+}
+
 TEST(TextLines, MissingOrFolder) {
   ScratchDir dir;
   int lines = 0;
