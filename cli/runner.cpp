@@ -46,7 +46,23 @@ constexpr std::array<KindName, 7> kKinds = {{
     {"ring", &GaibuChoices::ch7},
 }};
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A value as the user gave it, in quotes; control bytes as \xNN, so that a
+// message stays one line whatever the value holds.
+std::string in_quotes(std::string_view s) {
+  std::string out = "\"";
+  for (const char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
 
 // Sets ch1..ch7 to exactly the kinds listed.
 void apply_kinds(std::string_view list, GaibuChoices& c) {

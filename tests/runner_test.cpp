@@ -193,6 +193,8 @@ TEST_F(Runner, UsageErrorsNameTheValueAndWriteNothing) {
       {{"-s", "-2"}, "-2", "negative scale"},
       {{"-s", "abc"}, "abc", "scale that is no number"},
       {{"-s", "1e999"}, "1e999", "infinite scale"},
+      {{"-s", "1\n2\r3"}, "\"1\\x0A2\\x0D3\"", "control bytes in a value keep the message one line"},
+      {{"-k", "lines,\x1b[2J"}, "\"\\x1B[2J\"", "an escape sequence is shown, not sent"},
       {{"-c", "266"}, "266", "colour past the list"},
       {{"-c", "-1"}, "-1", "negative colour"},
       {{"-c", "3.5"}, "3.5", "colour that is no integer"},
