@@ -1,8 +1,8 @@
 // The runner's command line: the input, cut at its NUL bytes, is the argument
 // list, run in a scratch folder holding two small exchange files and a
 // settings file. The exit status is 0, 1 or 2; a usage error prints one line
-// and writes nothing; a failure changes no file and adds none (a failed save
-// may remove the file it was to replace); only files the arguments name are
+// and writes nothing; a failure changes no file, removes none and adds none;
+// only files the arguments name are
 // written, each a whole answer; nothing appears beside the folder. Arguments
 // that could name a place outside the folder (a separator, "..", a drive or a
 // device) are refused before the run.
@@ -144,9 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TX58_FUZZ_CHECK(named(name, args));
     fuzz::check_line_breaks_and_numbers(text);
   }
-  // Only a failed save may take the old file away.
-  for (const auto& [name, text] : before)
-    if (!after.contains(name)) TX58_FUZZ_CHECK(rc == 1 && named(name, args));
+  // The runner keeps every file, also after a failed save.
+  for (const auto& [name, text] : before) TX58_FUZZ_CHECK(after.contains(name));
   if (rc == 1) TX58_FUZZ_CHECK(!e.empty() && e.ends_with('\n'));
   return 0;
 }
