@@ -49,7 +49,12 @@ int SurrogateKind(char16_t c) {
 
 int SurrogateKind(std::u16string_view c) { return c.empty() ? 0 : SurrogateKind(c[0]); }
 
-std::string to_utf8(std::u16string_view s) {
+namespace {
+// Bytes that are not UTF-8, kept as lone low surrogates U+DC80..U+DCFF.
+constexpr char16_t kByteBase = 0xDC00;
+}  // namespace
+
+std::string to_utf8(std::u16string_view s, BadUtf8 bad) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -57,6 +62,9 @@ std::string to_utf8(std::u16string_view s) {
     if (SurrogateKind(s[i]) == 1 && i + 1 < s.size() && SurrogateKind(s[i + 1]) == 2) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
+    } else if (bad == BadUtf8::KeepBytes && cp >= kByteBase + 0x80 && cp <= kByteBase + 0xFF) {
+      out.push_back(static_cast<char>(cp - kByteBase));
+      continue;
     } else if (SurrogateKind(s[i]) != 0) {
       cp = 0xFFFD;
     }
@@ -79,7 +87,7 @@ std::string to_utf8(std::u16string_view s) {
   return out;
 }
 
-std::u16string from_utf8(std::string_view s) {
+std::u16string from_utf8(std::string_view s, BadUtf8 bad) {
   std::u16string out;
   out.reserve(s.size());
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -107,7 +115,7 @@ std::u16string from_utf8(std::string_view s) {
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
     } else {
-      out.push_back(0xFFFD);
+      out.push_back(bad == BadUtf8::KeepBytes ? static_cast<char16_t>(kByteBase + b) : 0xFFFD);
       ++i;
       continue;
     }
@@ -121,7 +129,11 @@ std::u16string from_utf8(std::string_view s) {
       cp = (cp << 6) | (c & 0x3F);
     }
     if (k < len) {
-      out.push_back(0xFFFD);
+      if (bad == BadUtf8::KeepBytes) {
+        for (std::size_t m = 0; m < k; ++m) out.push_back(static_cast<char16_t>(kByteBase + p[i + m]));
+      } else {
+        out.push_back(0xFFFD);
+      }
       i += k;
       continue;
     }

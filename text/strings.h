@@ -25,8 +25,12 @@ bool IsHankaku(char16_t c);
 int SurrogateKind(std::u16string_view c);
 int SurrogateKind(char16_t c);
 
+// What becomes of bytes that are not UTF-8: U+FFFD (each maximal bad prefix
+// one), or each byte kept as a lone low surrogate U+DC80..U+DCFF that
+// to_utf8 with KeepBytes turns back into the same byte (Linux file names).
+enum class BadUtf8 { Replace, KeepBytes };
 // UTF-16 <-> UTF-8 for paths and messages; lone surrogates become U+FFFD.
-std::string to_utf8(std::u16string_view s);
-std::u16string from_utf8(std::string_view s);
+std::string to_utf8(std::u16string_view s, BadUtf8 bad = BadUtf8::Replace);
+std::u16string from_utf8(std::string_view s, BadUtf8 bad = BadUtf8::Replace);
 
 }  // namespace tx58
