@@ -336,7 +336,7 @@ TEST(RunnerPaths, HelpAndVersion) {
   EXPECT_EQ(help.err, "");
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.rc, 0);
-  EXPECT_TRUE(version.out.starts_with("tx58-run ")) << version.out;
+  EXPECT_EQ(version.out, "tx58-run " TX58_VERSION "\n");
   EXPECT_EQ(version.err, "");
 }
 
