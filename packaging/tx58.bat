@@ -1,4 +1,5 @@
 REM ’[“_‚É“_‚ðì}
+@echo off
 REM #jww
 REM #cd
 REM #zz

@@ -7,11 +7,12 @@
 //
 // One line per case, then "N passed, N failed"; exit code 1 on any failure.
 //
-//   tx58-e2e.exe --host FOLDER [--shots FOLDER]
+//   tx58-e2e.exe --host FOLDER [--shots FOLDER] [--launcher BAT]
 //
 // plays the user once in the host's exchange instead (scripts/run): starts
-// FOLDER\tx58.exe from FOLDER, saves the dialog as run.bmp, presses OK with
-// the Enter key and waits for the program's end; exit code 0, else 1 and why.
+// FOLDER\tx58.exe from FOLDER (or "cmd /c BAT" there, as the host runs its
+// launcher), saves the dialog as run.bmp, presses OK with the Enter key and
+// waits for the program's end; exit code 0, else 1 and why.
 // Every wait has a deadline, and a program left running is ended.
 #include <windows.h>
 
@@ -136,7 +137,7 @@ LRESULT send(HWND h, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
 bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 struct FindData {
-  DWORD pid;
+  DWORD pid;  // 0: any process
   HWND owner;  // nullptr: the dialog itself; else windows owned by it
   HWND found;
 };
@@ -145,7 +146,7 @@ BOOL CALLBACK find_window(HWND h, LPARAM lp) {
   auto* d = reinterpret_cast<FindData*>(lp);
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
-  if (pid != d->pid || !IsWindowVisible(h) || GetWindow(h, GW_OWNER) != d->owner) return TRUE;
+  if ((d->pid != 0 && pid != d->pid) || !IsWindowVisible(h) || GetWindow(h, GW_OWNER) != d->owner) return TRUE;
   wchar_t title[256] = {};
   GetWindowTextW(h, title, 256);
   if (title != wide(kTitle)) return TRUE;
@@ -158,16 +159,18 @@ class App {
  public:
   // By default the current folder is another one: the program must find its
   // files by its own path. The host starts it in its own folder.
-  explicit App(const fs::path& folder, const fs::path& start_in = {}) {
+  // A launcher is run by cmd.exe; the dialog is then its child's, found by title.
+  explicit App(const fs::path& folder, const fs::path& start_in = {},
+               const std::wstring& launcher = {}) {
     const fs::path exe = folder / "tx58.exe";
-    std::wstring cmd = L"\"" + exe.wstring() + L"\"";
+    std::wstring cmd = launcher.empty() ? L"\"" + exe.wstring() + L"\"" : L"cmd.exe /c " + launcher;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     const fs::path current = start_in.empty() ? folder.parent_path() : start_in;
-    require(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           current.c_str(), &si, &pi_) != 0,
-            "cannot start " + exe.string());
-    FindData d{pi_.dwProcessId, nullptr, nullptr};
+    require(CreateProcessW(launcher.empty() ? exe.c_str() : nullptr, cmd.data(), nullptr,
+                           nullptr, FALSE, 0, nullptr, current.c_str(), &si, &pi_) != 0,
+            "cannot start " + utf8(cmd));
+    FindData d{launcher.empty() ? pi_.dwProcessId : 0, nullptr, nullptr};
     const bool shown = wait_for(
         [&] {
           EnumWindows(find_window, reinterpret_cast<LPARAM>(&d));
@@ -176,6 +179,7 @@ class App {
         kStartTimeout);
     require(shown && d.found, "the dialog did not appear");
     dialog_ = d.found;
+    dialog_thread_ = GetWindowThreadProcessId(dialog_, &dialog_pid_);
     WaitForInputIdle(pi_.hProcess, 5000);
     pause_ms(300);
   }
@@ -192,7 +196,7 @@ class App {
 
   HWND dialog() const { return dialog_; }
   HWND item(ControlId id) const { return GetDlgItem(dialog_, id); }
-  DWORD thread() const { return pi_.dwThreadId; }
+  DWORD thread() const { return dialog_thread_; }
   bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
 
   // The program's exit code once it ended; fails when it keeps running.
@@ -212,11 +216,11 @@ class App {
   HWND focus() const {
     GUITHREADINFO g{};
     g.cbSize = sizeof g;
-    return GetGUIThreadInfo(pi_.dwThreadId, &g) ? g.hwndFocus : nullptr;
+    return GetGUIThreadInfo(dialog_thread_, &g) ? g.hwndFocus : nullptr;
   }
   // The message box the dialog owns, or nullptr.
   HWND message_box() const {
-    FindData d{pi_.dwProcessId, dialog_, nullptr};
+    FindData d{dialog_pid_, dialog_, nullptr};
     EnumWindows(find_window, reinterpret_cast<LPARAM>(&d));
     return d.found;
   }
@@ -251,6 +255,8 @@ class App {
  private:
   PROCESS_INFORMATION pi_{};
   HWND dialog_ = nullptr;
+  DWORD dialog_pid_ = 0;
+  DWORD dialog_thread_ = 0;
 };
 
 // ---- the real keyboard and mouse
@@ -697,9 +703,9 @@ const Case kCases[] = {
 
 // What a user does once the host started tx58.exe: waits for the dialog, keeps
 // a picture of it and accepts it with Enter. The files are the caller's to check.
-int run_as_host(const fs::path& folder) {
+int run_as_host(const fs::path& folder, const std::wstring& launcher) {
   try {
-    App app(folder, folder);
+    App app(folder, folder, launcher);
     bring_to_front(app);
     send(app.dialog(), WM_NCACTIVATE, TRUE, 0);  // drawn active, as in the tests' picture
     pause_ms(500);
@@ -749,9 +755,11 @@ int wmain(int argc, wchar_t** argv) {
   GetTempPathW(MAX_PATH + 1, temp);
   g_options.work = fs::path(temp) / ("tx58-e2e-" + std::to_string(GetCurrentProcessId()));
   fs::path host;
+  std::wstring launcher;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::wstring a = argv[i];
     if (a == L"--host") host = argv[i + 1];
+    if (a == L"--launcher") launcher = argv[i + 1];
     if (a == L"--exe") g_options.exe = argv[i + 1];
     if (a == L"--work") g_options.work = argv[i + 1];
     if (a == L"--shots") g_options.shots = argv[i + 1];
@@ -760,7 +768,7 @@ int wmain(int argc, wchar_t** argv) {
   std::error_code ec;
   if (!g_options.shots.empty()) fs::create_directories(g_options.shots, ec);
   if (!host.empty()) {
-    const int rc = run_as_host(host);
+    const int rc = run_as_host(host, launcher);
     std::fflush(stdout);
     return rc;
   }
