@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "endpoints/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/memory.h"
 
 namespace tx58 {

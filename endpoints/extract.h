@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/jgdata.h"
+#include "../exchange/jgdata.h"
 
 namespace tx58 {
 

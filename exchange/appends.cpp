@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "endpoints/geometry.h"
+#include "geometry/geometry.h"
 #include "exchange/jgdata.h"
 #include "text/color.h"
 #include "text/number.h"

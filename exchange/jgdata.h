@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/command_lines.h"
-#include "exchange/records.h"
-#include "platform/memory.h"
+#include "command_lines.h"
+#include "records.h"
+#include "../platform/memory.h"
 
 namespace tx58 {
 

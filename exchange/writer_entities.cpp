@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "endpoints/geometry.h"
+#include "geometry/geometry.h"
 #include "exchange/jgdata.h"
 #include "text/number.h"
 #include "text/strings.h"

@@ -91,18 +91,4 @@ void utf16_to_ansi(std::u16string_view text, std::string& out) {
   }
 }
 
-std::u16string locale_upper(std::u16string_view s) {
-  static const LCID lcid = GetThreadLocale();  // the locale found at start-up
-  std::u16string out(s);
-  if (s.empty()) return out;
-  const int n = static_cast<int>(s.size());
-  const int need =
-      LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, wide(s), n, nullptr, 0);
-  if (need <= 0) return out;
-  out.resize(static_cast<std::size_t>(need));
-  LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, wide(s), n,
-               reinterpret_cast<wchar_t*>(out.data()), need);
-  return out;
-}
-
 }  // namespace tx58

@@ -128,7 +128,4 @@ bool FileThere(std::u16string_view name);
 // Deletes a file; false for an empty name or when the deletion fails.
 bool FileRemove(std::u16string_view name);
 
-// Upper-cases text with the casing rules of the locale the program started in.
-std::u16string locale_upper(std::u16string_view s);
-
 }  // namespace tx58

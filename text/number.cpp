@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/text_file.h"
+#include "text/strings.h"
 #include "text/float_digits.h"
 
 namespace tx58 {

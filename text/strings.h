@@ -24,6 +24,8 @@ bool IsHankaku(char16_t c);
 // 1 for a high surrogate, 2 for a low one, 0 otherwise (first unit of c).
 int SurrogateKind(std::u16string_view c);
 int SurrogateKind(char16_t c);
+// Upper-cases text with the casing rules of the locale the program started in.
+std::u16string locale_upper(std::u16string_view s);
 
 // What becomes of bytes that are not UTF-8: U+FFFD (each maximal bad prefix
 // one), or each byte kept as a lone low surrogate U+DC80..U+DCFF that

@@ -1,0 +1,22 @@
+// Upper-casing with the casing rules of the thread locale found at start (Windows).
+#include <windows.h>
+
+#include "text/strings.h"
+
+namespace tx58 {
+
+std::u16string locale_upper(std::u16string_view s) {
+  static const LCID lcid = GetThreadLocale();  // the locale found at start-up
+  std::u16string out(s);
+  if (s.empty()) return out;
+  const auto* in = reinterpret_cast<const wchar_t*>(s.data());
+  const int n = static_cast<int>(s.size());
+  const int need = LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in, n, nullptr, 0);
+  if (need <= 0) return out;
+  out.resize(static_cast<std::size_t>(need));
+  LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in, n,
+               reinterpret_cast<wchar_t*>(out.data()), need);
+  return out;
+}
+
+}  // namespace tx58
