@@ -108,6 +108,7 @@ inline constexpr ControlEntry kControls[] = {
 };
 
 inline constexpr int kEditMaxChars = 16;
+inline constexpr int kGroupCaptionLeft = 8;  // a group box's caption from its left edge
 inline constexpr int kDropDownItems = 8;  // rows the opened lists show
 
 // The note beside the choices; lines that begin with a blank begin with U+3000.
