@@ -420,13 +420,12 @@ void DialogWindow::place_at(int left, int top) {
 }
 
 void DialogWindow::move_to(int left, int top) {
+  const int before = dpi_;
   place_at(left, top);
-  // On a monitor of another density: laid out for it, then placed again at
-  // the new size.
-  if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {
-    rescale(dpi, nullptr);
-    place_at(left, top);
-  }
+  // On a monitor of another density (told by WM_DPICHANGED during the move, or
+  // not): laid out for it, then placed again at the new size.
+  if (const int dpi = window_dpi(hwnd_); dpi != dpi_) rescale(dpi, nullptr);
+  if (dpi_ != before) place_at(left, top);
 }
 
 void DialogWindow::put_controls() {

@@ -22,9 +22,10 @@ bool covered_by(ScreenBox box, std::span<const ScreenBox> work_areas) {
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   for (std::size_t i = 0; i + 1 < xs.size(); ++i)
     for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-      const bool inside = std::any_of(work_areas.begin(), work_areas.end(), [&](const ScreenBox& a) {
+      auto holds = [&](const ScreenBox& a) {
         return a.left <= xs[i] && xs[i + 1] <= a.right && a.top <= ys[j] && ys[j + 1] <= a.bottom;
-      });
+      };
+      const bool inside = std::any_of(work_areas.begin(), work_areas.end(), holds);
       if (!inside) return false;
     }
   return true;

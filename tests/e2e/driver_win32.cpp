@@ -699,10 +699,11 @@ class ScreenDensity {
   ScreenDensity& operator=(const ScreenDensity&) = delete;
 
   static void set(int dpi) {
+    const wchar_t* key =
+        L"System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts";
     HKEY fonts = nullptr;
-    require(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
-                            L"System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts",
-                            0, nullptr, 0, KEY_SET_VALUE, nullptr, &fonts, nullptr) == ERROR_SUCCESS,
+    require(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &fonts,
+                            nullptr) == ERROR_SUCCESS,
             "cannot open the LogPixels key");
     const DWORD value = static_cast<DWORD>(dpi);
     const LONG set = RegSetValueExW(fonts, L"LogPixels", 0, REG_DWORD,
@@ -742,7 +743,8 @@ void require_layout(const App& app, int dpi) {
     const RECT r = control_rect(app, c.id);
     const PixelRect want = *client_rect(c.id, dpi);
     require(within_a_pixel(r.left, want.left) && within_a_pixel(r.top, want.top) &&
-                within_a_pixel(r.right - r.left, want.width) && within_a_pixel(r.bottom - r.top, want.height),
+                within_a_pixel(r.right - r.left, want.width) &&
+                within_a_pixel(r.bottom - r.top, want.height),
             "control " + std::to_string(c.id) + " at " + show(r) + ", want " +
                 show(RECT{want.left, want.top, want.right(), want.bottom()}) + " at " +
                 std::to_string(dpi) + " dpi");
