@@ -166,7 +166,6 @@ void paint_group_box(HWND w, int dpi) {
   EndPaint(w, &ps);
 }
 
-class DialogWindow;
 LRESULT CALLBACK group_box_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
 
 class DialogWindow final : public FormWindow {
@@ -374,12 +373,17 @@ void DialogWindow::fit_note() {
 }
 
 void DialogWindow::load_icons() {
-  big_icon_ = win::load_icon(instance_, TX58_ICON, system_metric(SM_CXICON, dpi_));
-  small_icon_ = win::load_icon(instance_, TX58_ICON, system_metric(SM_CXSMICON, dpi_));
-  if (big_icon_)
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
-  if (small_icon_)
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+  // The window lets go of the old icons before they are destroyed.
+  auto icon = [&](int metric) {
+    return win::load_icon(instance_, TX58_ICON, system_metric(metric, dpi_));
+  };
+  win::unique_hicon next_big = icon(SM_CXICON), next_small = icon(SM_CXSMICON);
+  if (next_big)
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(next_big.get()));
+  if (next_small)
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(next_small.get()));
+  if (next_big) big_icon_ = std::move(next_big);
+  if (next_small) small_icon_ = std::move(next_small);
 }
 
 void DialogWindow::rescale(int dpi, const RECT* suggested) {
