@@ -15,7 +15,9 @@ inline constexpr std::u16string_view kNoKindMessage = u"対象図形を指示し
 inline constexpr std::u16string_view kFontFace = u"Tahoma";
 inline constexpr int kFontPixels = 13;  // character height, internal leading excluded
 
-// Laid out for 96 pixels per inch; the program is declared DPI-unaware.
+// Laid out for 96 pixels per inch; at other densities every length is scaled
+// (scaled_rect, scaled_length).
+inline constexpr int kBaseDpi = 96;
 inline constexpr int kClientWidth = 470;
 inline constexpr int kClientHeight = 229;
 
@@ -106,6 +108,7 @@ inline constexpr ControlEntry kControls[] = {
 };
 
 inline constexpr int kEditMaxChars = 16;
+inline constexpr int kGroupCaptionLeft = 8;  // a group box's caption from its left edge
 inline constexpr int kDropDownItems = 8;  // rows the opened lists show
 
 // The note beside the choices; lines that begin with a blank begin with U+3000.
@@ -156,6 +159,46 @@ constexpr std::optional<PixelRect> client_rect(ControlId id) {
     p = ps->parent;
   }
   return r;
+}
+
+// a * b / c rounded to the nearest, halves away from zero, as the window
+// system's MulDiv rounds; c must be positive.
+constexpr int mul_div(int a, int b, int c) {
+  const long long p = static_cast<long long>(a) * b;
+  return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
+}
+
+// A length of the 96-dpi layout at dpi pixels per inch.
+constexpr int scaled_length(int pixels, int dpi) { return mul_div(pixels, dpi, kBaseDpi); }
+
+// A rectangle of the 96-dpi layout at dpi. The edges are scaled, not the sizes,
+// so that rectangles that touch still touch and none come to overlap.
+constexpr PixelRect scaled_rect(PixelRect r, int dpi) {
+  const int left = scaled_length(r.left, dpi), top = scaled_length(r.top, dpi);
+  return PixelRect{left, top, scaled_length(r.left + r.width, dpi) - left,
+                   scaled_length(r.top + r.height, dpi) - top};
+}
+
+// The control's rectangle in the form's client area at dpi; empty for an
+// unknown number.
+constexpr std::optional<PixelRect> client_rect(ControlId id, int dpi) {
+  const auto r = client_rect(id);
+  if (!r) return std::nullopt;
+  return scaled_rect(*r, dpi);
+}
+
+// Rows at the top of a group box that none of its controls covers, at dpi:
+// its caption must stay inside them to be seen. The box's height when empty.
+constexpr int caption_room(ControlId group, int dpi) {
+  const auto g = client_rect(group, dpi);
+  if (!g) return 0;
+  int room = g->height;
+  for (const auto& c : kControls) {
+    if (c.parent != group) continue;
+    const int top = client_rect(c.id, dpi)->top - g->top;
+    if (top < room) room = top;
+  }
+  return room;
 }
 
 }  // namespace tx58

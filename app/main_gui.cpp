@@ -3,11 +3,14 @@
 // window's events into those handlers.
 #include <windows.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/dialog_layout.h"
 #include "app/form.h"
+#include "app/placement.h"
 #include "app/resource_ids.h"
 #include "platform/window_win32.h"
 
@@ -21,9 +24,75 @@ constexpr COLORREF colour_of(Rgb c) { return RGB(c.r, c.g, c.b); }
 constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kDialogExStyle = WS_EX_APPWINDOW;
 
-RECT rect_of(ControlId id) {
-  const PixelRect r = client_rect(id).value_or(PixelRect{0, 0, 0, 0});
+RECT rect_of(ControlId id, int dpi) {
+  const PixelRect r = client_rect(id, dpi).value_or(PixelRect{0, 0, 0, 0});
   return RECT{r.left, r.top, r.right(), r.bottom()};
+}
+
+// A function of user32 that older Windows lack, looked up so that the program
+// still starts there; nullptr when missing.
+template <class F>
+F user32_function(const char* name) {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (!user32) return nullptr;
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+}
+
+// The manifest asks for per-monitor awareness, else system awareness. Where
+// neither was taken (a system that knows only the first per-monitor kind, or
+// none), ask here, best first.
+void become_dpi_aware() {
+  using GetContext = DPI_AWARENESS_CONTEXT(WINAPI*)();
+  using GetAwareness = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  static const auto get_context = user32_function<GetContext>("GetThreadDpiAwarenessContext");
+  static const auto get_awareness =
+      user32_function<GetAwareness>("GetAwarenessFromDpiAwarenessContext");
+  static const auto set_context = user32_function<SetContext>("SetProcessDpiAwarenessContext");
+  if (get_context && get_awareness && set_context) {
+    if (get_awareness(get_context()) != DPI_AWARENESS_UNAWARE) return;
+    if (set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) ||
+        set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
+      return;
+  }
+  if (!IsProcessDPIAware()) SetProcessDPIAware();
+}
+
+// Pixels per inch of the monitor the window is on; the system's where the
+// window system cannot tell monitors apart.
+int window_dpi(HWND w) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto get_dpi = user32_function<GetDpiForWindowFn>("GetDpiForWindow");
+  if (get_dpi)
+    if (const UINT dpi = get_dpi(w); dpi > 0) return static_cast<int>(dpi);
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kBaseDpi;
+}
+
+int system_metric(int index, int dpi) {
+  using GetMetricFn = int(WINAPI*)(int, UINT);
+  static const auto get_metric = user32_function<GetMetricFn>("GetSystemMetricsForDpi");
+  if (get_metric) return get_metric(index, static_cast<UINT>(dpi));
+  return mul_div(GetSystemMetrics(index), dpi, window_dpi(nullptr));
+}
+
+BOOL CALLBACK add_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM lp) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(monitor, &mi)) {
+    const RECT& r = mi.rcWork;
+    reinterpret_cast<std::vector<ScreenBox>*>(lp)->push_back({r.left, r.top, r.right, r.bottom});
+  }
+  return TRUE;
+}
+
+// Work areas of all monitors: the screens less task bars.
+std::vector<ScreenBox> work_areas() {
+  std::vector<ScreenBox> areas;
+  EnumDisplayMonitors(nullptr, nullptr, &add_work_area, reinterpret_cast<LPARAM>(&areas));
+  return areas;
 }
 
 // The note takes no keys of its own: Enter, Esc and Tab stay with the dialog.
@@ -35,17 +104,79 @@ LRESULT CALLBACK memo_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
   return r;
 }
 
+// The caption of a group box, drawn here instead of by the control: with a
+// tall font the control puts the access key's underline below the rows that
+// the first control inside leaves free, and that control covers it. The frame
+// and the text sit where the control puts them.
+void paint_group_box(HWND w, int dpi) {
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(w, &ps);
+  if (!dc) return;
+  const HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(
+      GetParent(w), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w)));
+  const HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT frame{};
+  GetClientRect(w, &frame);
+  const int width = frame.right;
+  frame.top += tm.tmHeight / 2 - 1;
+  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+
+  // The caption without its '&'; key: the index of the underlined letter.
+  const std::u16string caption = win::window_text(w);
+  std::wstring text;
+  int key = -1;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && i + 1 < caption.size()) {
+      ++i;
+      if (caption[i] != u'&' && key < 0) key = static_cast<int>(text.size());
+    }
+    text += static_cast<wchar_t>(caption[i]);
+  }
+  const int n = static_cast<int>(text.size());
+  SIZE whole{};
+  GetTextExtentPoint32W(dc, text.c_str(), n, &whole);
+  const int left = scaled_length(kGroupCaptionLeft, dpi), top = -1;
+  RECT back{left - 1, 0, std::min<LONG>(left + whole.cx + 1, width), top + tm.tmHeight};
+  if (brush) FillRect(dc, &back, brush);
+  if (!IsWindowEnabled(w)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  RECT clip{left, top, width - left, top + tm.tmHeight};
+  ExtTextOutW(dc, left, top, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(n), nullptr);
+
+  const bool hide_keys = (SendMessageW(w, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+  if (key >= 0 && !hide_keys) {
+    SIZE before{}, through{};
+    GetTextExtentPoint32W(dc, text.c_str(), key, &before);
+    GetTextExtentPoint32W(dc, text.c_str(), key + 1, &through);
+    // One row below the letters as usual, but never below the free rows.
+    const int thick = scaled_length(1, dpi);
+    const int room = caption_room(static_cast<ControlId>(GetDlgCtrlID(w)), dpi);
+    const int y = std::min<int>(top + tm.tmAscent + 1, room - thick);
+    RECT line{left + before.cx, y, left + through.cx, y + thick};
+    const HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
+    if (ink) {
+      FillRect(dc, &line, ink);
+      DeleteObject(ink);
+    }
+  }
+  SelectObject(dc, old_font);
+  EndPaint(w, &ps);
+}
+
+LRESULT CALLBACK group_box_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
+
 class DialogWindow final : public FormWindow {
  public:
   explicit DialogWindow(HINSTANCE instance)
       : instance_(instance),
-        font_(win::make_font(kFontFace, kFontPixels)),
         form_brush_(win::make_brush(colour_of(kFormColour))),
-        memo_brush_(win::make_brush(colour_of(kMemoColour))),
-        big_icon_(win::load_icon(instance, TX58_ICON, GetSystemMetrics(SM_CXICON))),
-        small_icon_(win::load_icon(instance, TX58_ICON, GetSystemMetrics(SM_CXSMICON))) {}
+        memo_brush_(win::make_brush(colour_of(kMemoColour))) {}
 
   INT_PTR handle(HWND w, UINT m, WPARAM wp, LPARAM lp);
+  int dpi() const { return dpi_; }
 
  private:
   // FormWindow
@@ -53,9 +184,7 @@ class DialogWindow final : public FormWindow {
   void focus_first_check_box() override {
     SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(kCheckBox1)), TRUE);
   }
-  void move_to(int left, int top) override {
-    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  void move_to(int left, int top) override;
   void position(int& left, int& top) const override;
   void show_status(std::u16string_view text) override {
     HWND label = item(kLabelM);
@@ -65,8 +194,14 @@ class DialogWindow final : public FormWindow {
   void close() override { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
   HWND item(ControlId id) const { return GetDlgItem(hwnd_, id); }
+  RECT rect_of(ControlId id) const { return tx58::rect_of(id, dpi_); }
   void init();
   void create_controls();
+  void place_at(int left, int top);
+  void rescale(int dpi, const RECT* suggested);
+  void lay_out_controls();
+  void fit_note();
+  void load_icons();
   void put_controls();
   void get_controls();
   void radio_tab_stop();
@@ -76,7 +211,9 @@ class DialogWindow final : public FormWindow {
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   bool closing_ = false;
+  int dpi_ = kBaseDpi;
   win::unique_hfont font_;
+  win::unique_hfont memo_font_;  // when the note needs a smaller one
   win::unique_hbrush form_brush_;
   win::unique_hbrush memo_brush_;
   win::unique_hicon big_icon_;
@@ -148,14 +285,10 @@ void DialogWindow::create_controls() {
     if (c.group_start) s.style |= WS_GROUP;
     HWND h = win::create_child(hwnd_, instance_, s, font_.get());
     if (!h) continue;
-    if (c.kind == ControlKind::DropDownList) {
-      // The window's height is the opened list's; the closed height follows the font.
-      const LRESULT row = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
-      const int rows = row > 0 ? static_cast<int>(row) : c.height;
-      SetWindowPos(h, nullptr, 0, 0, c.width, c.height + rows * kDropDownItems + 2,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      win::set_closed_list_height(h, c.height);
-      win::input_method_off(h);
+    if (c.kind == ControlKind::DropDownList) win::input_method_off(h);
+    if (c.kind == ControlKind::GroupBox) {
+      SetWindowLongPtrW(h, GWLP_USERDATA, GetWindowLongPtrW(h, GWLP_WNDPROC));
+      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&group_box_proc));
     }
     if (c.kind == ControlKind::Edit) {
       SendMessageW(h, EM_LIMITTEXT, kEditMaxChars, 0);
@@ -174,6 +307,129 @@ void DialogWindow::create_controls() {
   }
   win::set_list_items(item(kComboBox1), std::span<const std::u16string_view>(kMarkerNames));
   win::set_list_selection(item(kComboBox1), 0);
+  lay_out_controls();
+}
+
+void DialogWindow::lay_out_controls() {
+  for (const ControlEntry& c : kControls) {
+    if (c.kind == ControlKind::Panel) continue;
+    HWND h = item(c.id);
+    if (!h) continue;
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    const RECT r = rect_of(c.id);
+    int height = r.bottom - r.top;
+    if (c.kind == ControlKind::DropDownList) {
+      // The window's height is the opened list's; the closed height follows the font.
+      const LRESULT row = SendMessageW(h, CB_GETITEMHEIGHT, 0, 0);
+      const int rows = row > 0 ? static_cast<int>(row) : height;
+      height += rows * kDropDownItems + 2;
+    }
+    SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.kind == ControlKind::DropDownList) win::set_closed_list_height(h, r.bottom - r.top);
+  }
+  fit_note();
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void DialogWindow::fit_note() {
+  // The note's widest line is about as wide as its box: with a wide font the
+  // last character would be cut off. The edit control's own margins are
+  // narrowed first, then the note's font is made a pixel smaller at a time
+  // (never below three quarters), until the line fits. The control measures
+  // its lines itself, as it draws them, fallback fonts included.
+  HWND memo = item(kMemo1);
+  if (!memo) return;
+  RECT client{};
+  GetClientRect(memo, &client);
+  const int full = scaled_length(kFontPixels, dpi_);
+  for (int pixels = full; pixels >= full * 3 / 4; --pixels) {
+    win::unique_hfont font = pixels == full ? nullptr : win::make_font(kFontFace, pixels);
+    SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : font_.get()),
+                 FALSE);
+    memo_font_ = std::move(font);
+    SendMessageW(memo, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
+    const LRESULT margins = SendMessageW(memo, EM_GETMARGINS, 0, 0);
+    const int left = LOWORD(margins), right = HIWORD(margins);
+    int widest = 0;
+    for (int i = 0; i < static_cast<int>(kMemoLines.size()); ++i) {
+      const LRESULT start = SendMessageW(memo, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
+      if (start < 0) break;
+      const LRESULT length = SendMessageW(memo, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+      const LRESULT at = SendMessageW(memo, EM_POSFROMCHAR, static_cast<WPARAM>(start + length), 0);
+      if (at != -1) widest = std::max(widest, static_cast<short>(LOWORD(at)) - left);
+    }
+    const int spare = client.right - widest;
+    if (spare < 0 && pixels > full * 3 / 4) continue;
+    if (left + right > spare) {
+      const int new_left = std::min(left, std::max(spare, 0) / 2);
+      SendMessageW(memo, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                   MAKELPARAM(new_left, std::min(right, std::max(spare - new_left, 0))));
+    }
+    break;
+  }
+  InvalidateRect(memo, nullptr, TRUE);
+}
+
+void DialogWindow::load_icons() {
+  // The window lets go of the old icons before they are destroyed.
+  auto icon = [&](int metric) {
+    return win::load_icon(instance_, TX58_ICON, system_metric(metric, dpi_));
+  };
+  win::unique_hicon next_big = icon(SM_CXICON), next_small = icon(SM_CXSMICON);
+  if (next_big)
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(next_big.get()));
+  if (next_small)
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(next_small.get()));
+  if (next_big) big_icon_ = std::move(next_big);
+  if (next_small) small_icon_ = std::move(next_small);
+}
+
+void DialogWindow::rescale(int dpi, const RECT* suggested) {
+  dpi_ = dpi;
+  // The old font stays alive until every control has the new one.
+  win::unique_hfont old = std::move(font_);
+  font_ = win::make_font(kFontFace, scaled_length(kFontPixels, dpi_));
+  if (suggested)
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  win::set_client_size(hwnd_, scaled_length(kClientWidth, dpi_),
+                       scaled_length(kClientHeight, dpi_));
+  lay_out_controls();
+  load_icons();
+}
+
+void DialogWindow::place_at(int left, int top) {
+  RECT w{};
+  RECT c{};
+  POINT origin{0, 0};
+  GetWindowRect(hwnd_, &w);
+  GetClientRect(hwnd_, &c);
+  ClientToScreen(hwnd_, &origin);
+  // The window and its title bar (above the client area, inside the frame)
+  // as they would lie at (left, top).
+  const int dx = left - w.left, dy = top - w.top, frame = origin.x - w.left;
+  const ScreenBox window{left, top, w.right + dx, w.bottom + dy};
+  const ScreenBox title{origin.x + dx, w.top + frame + dy, origin.x + c.right + dx, origin.y + dy};
+  const RECT at{window.left, window.top, window.right, window.bottom};
+  ScreenBox nearest = window;
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (GetMonitorInfoW(MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST), &mi))
+    nearest = {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+  const ScreenPoint p = place_window(window, title, work_areas(), nearest);
+  SetWindowPos(hwnd_, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DialogWindow::move_to(int left, int top) {
+  const int before = dpi_;
+  place_at(left, top);
+  // On a monitor of another density (told by WM_DPICHANGED during the move, or
+  // not): laid out for it, then placed again at the new size.
+  if (const int dpi = window_dpi(hwnd_); dpi != dpi_) rescale(dpi, nullptr);
+  if (dpi_ != before) place_at(left, top);
 }
 
 void DialogWindow::put_controls() {
@@ -211,11 +467,11 @@ void DialogWindow::get_controls() {
 }
 
 void DialogWindow::init() {
-  win::set_client_size(hwnd_, kClientWidth, kClientHeight);
-  if (big_icon_)
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
-  if (small_icon_)
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
+  dpi_ = window_dpi(hwnd_);
+  font_ = win::make_font(kFontFace, scaled_length(kFontPixels, dpi_));
+  win::set_client_size(hwnd_, scaled_length(kClientWidth, dpi_),
+                       scaled_length(kClientHeight, dpi_));
+  load_icons();
   create_controls();
   form_.FormShow(win::module_path());
   put_controls();
@@ -276,6 +532,11 @@ INT_PTR DialogWindow::handle(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       paint();
       return TRUE;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another density: the suggested rectangle keeps
+      // the window under the mouse at the new size.
+      rescale(LOWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return TRUE;
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(form_brush_.get());
     case WM_CTLCOLORSTATIC:
@@ -284,6 +545,22 @@ INT_PTR DialogWindow::handle(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     default:
       return FALSE;
   }
+}
+
+LRESULT CALLBACK group_box_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
+  const auto base = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_USERDATA));
+  if (!base) return DefWindowProcW(w, m, wp, lp);
+  if (m == WM_PAINT) {
+    const auto* d =
+        reinterpret_cast<const DialogWindow*>(GetWindowLongPtrW(GetParent(w), DWLP_USER));
+    paint_group_box(w, d ? d->dpi() : kBaseDpi);
+    return 0;
+  }
+  const LRESULT r = CallWindowProcW(base, w, m, wp, lp);
+  // The control draws itself at once on these, bypassing WM_PAINT: draw again.
+  if (m == WM_SETTEXT || m == WM_ENABLE || m == WM_UPDATEUISTATE || m == WM_SETFONT)
+    InvalidateRect(w, nullptr, TRUE);
+  return r;
 }
 
 INT_PTR CALLBACK dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
@@ -304,6 +581,7 @@ INT_PTR CALLBACK dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
 }  // namespace tx58
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  tx58::become_dpi_aware();
   try {
     tx58::DialogWindow dialog(instance);
     tx58::win::run_dialog(instance, tx58::kDialogStyle, tx58::kDialogExStyle, tx58::kTitle,

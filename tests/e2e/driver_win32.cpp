@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "app/dialog_layout.h"
+#include "platform/window_win32.h"
 
 namespace {
 
@@ -195,6 +197,7 @@ class App {
   App& operator=(const App&) = delete;
 
   HWND dialog() const { return dialog_; }
+  HANDLE process() const { return pi_.hProcess; }
   HWND item(ControlId id) const { return GetDlgItem(dialog_, id); }
   DWORD thread() const { return dialog_thread_; }
   bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
@@ -684,6 +687,369 @@ struct Case {
   void (*run)();
 };
 
+// ---- screen density
+
+// The prefix's pixels per inch, which a program reads when it starts; back
+// to 96 when the object goes.
+class ScreenDensity {
+ public:
+  explicit ScreenDensity(int dpi) { set(dpi); }
+  ~ScreenDensity() {
+    try {
+      set(kBaseDpi);
+    } catch (const CaseFailed&) {
+      std::printf("  note: LogPixels not set back to 96\n");
+    }
+  }
+  ScreenDensity(const ScreenDensity&) = delete;
+  ScreenDensity& operator=(const ScreenDensity&) = delete;
+
+  static void set(int dpi) {
+    const wchar_t* key =
+        L"System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts";
+    HKEY fonts = nullptr;
+    require(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &fonts,
+                            nullptr) == ERROR_SUCCESS,
+            "cannot open the LogPixels key");
+    const DWORD value = static_cast<DWORD>(dpi);
+    const LONG set = RegSetValueExW(fonts, L"LogPixels", 0, REG_DWORD,
+                                    reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(fonts);
+    require(set == ERROR_SUCCESS, "cannot set LogPixels");
+  }
+};
+
+constexpr int kDensities[] = {96, 120, 144, 192};
+
+std::string show(const RECT& r) {
+  std::ostringstream s;
+  s << "(" << r.left << ", " << r.top << ") " << r.right - r.left << " x " << r.bottom - r.top;
+  return s.str();
+}
+
+// The control's rectangle in the dialog's client area.
+RECT control_rect(const App& app, ControlId id) {
+  RECT r{};
+  GetWindowRect(app.item(id), &r);
+  MapWindowPoints(nullptr, app.dialog(), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool within_a_pixel(LONG got, int want) { return got >= want - 1 && got <= want + 1; }
+
+// Client size and every control within a pixel of the layout scaled to dpi.
+void require_layout(const App& app, int dpi) {
+  RECT client{};
+  GetClientRect(app.dialog(), &client);
+  require(within_a_pixel(client.right, scaled_length(kClientWidth, dpi)) &&
+              within_a_pixel(client.bottom, scaled_length(kClientHeight, dpi)),
+          "client area " + show(client) + " at " + std::to_string(dpi) + " dpi");
+  for (const ControlEntry& c : kControls) {
+    if (c.kind == ControlKind::Panel) continue;
+    const RECT r = control_rect(app, c.id);
+    const PixelRect want = *client_rect(c.id, dpi);
+    require(within_a_pixel(r.left, want.left) && within_a_pixel(r.top, want.top) &&
+                within_a_pixel(r.right - r.left, want.width) &&
+                within_a_pixel(r.bottom - r.top, want.height),
+            "control " + std::to_string(c.id) + " at " + show(r) + ", want " +
+                show(RECT{want.left, want.top, want.right(), want.bottom()}) + " at " +
+                std::to_string(dpi) + " dpi");
+  }
+}
+
+bool inside_of(ControlId inner, ControlId outer) {
+  for (const ControlEntry* c = find_control(inner); c && c->parent != kForm;
+       c = find_control(c->parent))
+    if (c->parent == outer) return true;
+  return false;
+}
+
+// No two controls share a pixel, unless one lies inside the other (a group box
+// and its controls).
+void require_apart(const App& app) {
+  for (const ControlEntry& a : kControls)
+    for (const ControlEntry& b : kControls) {
+      if (a.id >= b.id || a.kind == ControlKind::Panel || b.kind == ControlKind::Panel ||
+          inside_of(a.id, b.id) || inside_of(b.id, a.id))
+        continue;
+      const RECT ra = control_rect(app, a.id), rb = control_rect(app, b.id);
+      RECT both{};
+      require(!IntersectRect(&both, &ra, &rb), "controls " + std::to_string(a.id) + " and " +
+                                                   std::to_string(b.id) + " overlap at " +
+                                                   show(both));
+    }
+}
+
+// Width of text in the dialog's font at dpi, made here as the program makes it.
+class TextMeter {
+ public:
+  explicit TextMeter(int dpi)
+      : font_(win::make_font(kFontFace, scaled_length(kFontPixels, dpi))),
+        dc_(CreateCompatibleDC(nullptr)) {
+    require(font_ && dc_, "cannot make the dialog's font");
+    old_ = SelectObject(dc_, font_.get());
+  }
+  ~TextMeter() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  TextMeter(const TextMeter&) = delete;
+  TextMeter& operator=(const TextMeter&) = delete;
+
+  // Width of text as shown: "&&" is one '&', a single '&' marks the next letter.
+  int width(std::wstring_view text) const {
+    const std::wstring shown = without_keys(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, shown.c_str(), static_cast<int>(shown.size()), &size);
+    return size.cx;
+  }
+  // The same up to the last letter's ink: the blank after it (a full-width
+  // colon is mostly blank) may be cut off unseen.
+  int ink_width(std::wstring_view text) const {
+    const std::wstring shown = without_keys(text);
+    int w = width(text);
+    ABC abc{};
+    if (!shown.empty() && GetCharABCWidthsW(dc_, shown.back(), shown.back(), &abc) && abc.abcC > 0)
+      w -= abc.abcC;
+    return w;
+  }
+
+ private:
+  static std::wstring without_keys(std::wstring_view text) {
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == L'&' && i + 1 < text.size()) ++i;
+      shown += text[i];
+    }
+    return shown;
+  }
+
+  win::unique_hfont font_;
+  HDC dc_;
+  HGDIOBJ old_ = nullptr;
+};
+
+// Every caption fits its control, the note's lines included.
+void require_captions_fit(const App& app, int dpi) {
+  const TextMeter meter(dpi);
+  auto px = [&](int pixels) { return scaled_length(pixels, dpi); };
+  for (const ControlEntry& c : kControls) {
+    const std::wstring text = text_of(app.item(c.id));
+    int room = 0, need = meter.ink_width(text);
+    const RECT r = control_rect(app, c.id);
+    const int width = r.right - r.left;
+    switch (c.kind) {
+      case ControlKind::CheckBox:
+      case ControlKind::RadioButton:
+        room = width - px(16);  // the box or circle and the gap after it
+        break;
+      case ControlKind::Button:
+        room = width - px(8);  // edges and focus rectangle
+        break;
+      case ControlKind::GroupBox:
+        room = width - px(kGroupCaptionLeft) - 2;
+        break;
+      case ControlKind::Label:
+      case ControlKind::StatusLabel:
+        room = width;
+        break;
+      case ControlKind::Memo: {
+        // The note may use a font of its own: where each line ends, as the
+        // control places it, against its right margin.
+        const HWND memo = app.item(c.id);
+        RECT client{};
+        GetClientRect(memo, &client);
+        room = client.right - HIWORD(send(memo, EM_GETMARGINS));
+        need = 0;
+        for (std::size_t i = 0; i + 1 < kMemoLines.size(); ++i) {
+          const LRESULT start = send(memo, EM_LINEINDEX, i);
+          const LRESULT end = start + send(memo, EM_LINELENGTH, static_cast<WPARAM>(start));
+          const LRESULT at = send(memo, EM_POSFROMCHAR, static_cast<WPARAM>(end));
+          require(at != -1, "no place for the end of line " + std::to_string(i + 1));
+          need = std::max(need, static_cast<int>(static_cast<short>(LOWORD(at))));
+        }
+        break;
+      }
+      default:
+        continue;
+    }
+    require(need <= room, "caption of control " + std::to_string(c.id) + " needs " +
+                              std::to_string(need) + " pixels, has " + std::to_string(room) +
+                              " at " + std::to_string(dpi) + " dpi");
+  }
+}
+
+// The access key's underline in the kinds' caption is on the screen: a row of
+// text-coloured pixels under the whole letter, above the first check box.
+void require_kinds_key_underlined(const App& app, int dpi) {
+  const TextMeter meter(dpi);
+  const std::wstring caption = wide(find_control(kGroupBox1)->caption);
+  const std::size_t amp = caption.find(L'&');
+  const PixelRect box = *client_rect(kGroupBox1, dpi);
+  const int x0 = box.left + scaled_length(kGroupCaptionLeft, dpi) +
+                 meter.width(caption.substr(0, amp));
+  const int x1 = box.left + scaled_length(kGroupCaptionLeft, dpi) +
+                 meter.width(caption.substr(0, amp + 2));
+  POINT origin{0, 0};
+  ClientToScreen(app.dialog(), &origin);
+  HDC screen = GetDC(nullptr);
+  bool found = false;
+  for (int y = box.top; y < box.top + caption_room(kGroupBox1, dpi) && !found; ++y) {
+    bool row = x1 > x0;
+    for (int x = x0; x < x1 && row; ++x) {
+      const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+      row = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96;
+    }
+    found = row;
+  }
+  ReleaseDC(nullptr, screen);
+  require(found, "no underline under E of 対象図形(&E) at " + std::to_string(dpi) + " dpi");
+}
+
+void case_layout_at_every_density() {
+  for (int dpi : kDensities) {
+    const ScreenDensity density(dpi);
+    const fs::path dir = make_folder("density_" + std::to_string(dpi), &kInput, &kOldDat);
+    App app(dir);
+    bring_to_front(app);
+    send(app.dialog(), WM_NCACTIVATE, TRUE, 0);
+    pause_ms(500);
+    if (dpi == 144 && !g_options.shots.empty())
+      save_screenshot(app.dialog(), g_options.shots / "dialog-144dpi.bmp");
+    require_layout(app, dpi);
+    require_apart(app);
+    require_captions_fit(app, dpi);
+    require_kinds_key_underlined(app, dpi);
+    // At the stored place where the whole window fits there, else moved just
+    // enough to be whole on the screen (200 %: wider than the screen left of it).
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(app.dialog(), MONITOR_DEFAULTTONEAREST), &mi);
+    RECT r{};
+    GetWindowRect(app.dialog(), &r);
+    const RECT& work = mi.rcWork;
+    if (120 + (r.right - r.left) <= work.right && 80 + (r.bottom - r.top) <= work.bottom)
+      require(app.window_origin() == POINT{120, 80}, "not at the stored place");
+    else
+      require(r.top == 80 && r.right == work.right && r.left >= work.left,
+              "at " + show(r) + ", not moved just onto the work area " + show(work));
+    app.press(kButton2);
+    app.require_clean_exit();
+    require_unchanged(dir, kInput, kOldDat);
+  }
+}
+
+// The dialog after OK at dpi: the answer and the settings file.
+std::pair<std::string, std::string> ok_at(int dpi) {
+  const ScreenDensity density(dpi);
+  const fs::path dir = make_folder("ok_at_" + std::to_string(dpi), &kInput, &kOldDat);
+  App app(dir);
+  app.press(kButton1);
+  app.require_clean_exit();
+  require_lines(lines_of(read_bytes(dir / "JWC_TEMP.TXT")), kPoints, "JWC_TEMP.TXT");
+  require_dat(dir, dat_lines(120, 80, "1111111", 0, 0, "1", 0));
+  return {read_bytes(dir / "JWC_TEMP.TXT"), read_bytes(dir / "tx58.dat")};
+}
+
+void case_ok_writes_the_same_at_every_density() {
+  const auto base = ok_at(96);
+  const auto high = ok_at(144);
+  require(high.first == base.first, "JWC_TEMP.TXT differs at 144 dpi");
+  require(high.second == base.second, "tx58.dat differs at 144 dpi");
+}
+
+// A new density sent as the window system sends it on a move to another
+// monitor: the rectangle lives in the program's memory.
+void send_dpi_changed(const App& app, int dpi, RECT suggested) {
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE,
+                               GetProcessId(app.process()));
+  require(process != nullptr, "cannot open the program");
+  void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                PAGE_READWRITE);
+  const bool written =
+      remote && WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr);
+  if (written) send(app.dialog(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                    reinterpret_cast<LPARAM>(remote));
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  require(written, "cannot write the suggested rectangle");
+}
+
+void case_lays_out_again_on_a_new_density() {
+  const fs::path dir = make_folder("dpi_changed", &kInput, &kOldDat);
+  App app(dir);
+  require_layout(app, 96);
+  RECT before{};
+  GetWindowRect(app.dialog(), &before);
+  const int w = before.right - before.left, h = before.bottom - before.top;
+  send_dpi_changed(app, 144, RECT{200, 100, 200 + w * 3 / 2, 100 + h * 3 / 2});
+  require(app.window_origin() == POINT{200, 100}, "not at the suggested place");
+  require_layout(app, 144);
+  require_captions_fit(app, 144);
+  send_dpi_changed(app, 96, RECT{150, 90, 150 + w, 90 + h});
+  require(app.window_origin() == POINT{150, 90}, "not at the suggested place");
+  require_layout(app, 96);
+  RECT after{};
+  GetWindowRect(app.dialog(), &after);
+  require(after.right - after.left == w && after.bottom - after.top == h,
+          "back at 96 dpi the window is " + show(after) + ", was " + show(before));
+  press_keys(app, {}, VK_ESCAPE);
+  app.require_clean_exit();
+  require_unchanged(dir, kInput, kOldDat);
+}
+
+// Stored positions off every screen: the dialog opens whole on the screen,
+// and Esc still cancels.
+void case_stored_position_off_screen() {
+  struct Where {
+    const char* why;
+    int x, y;
+    // Expected edges; kAny leaves one free.
+    int left, top, right, bottom;
+  };
+  constexpr int kAny = INT_MIN, kWorkLeft = INT_MIN + 1, kWorkTop = INT_MIN + 2,
+                kWorkRight = INT_MIN + 3, kWorkBottom = INT_MIN + 4;
+  const Where cases[] = {
+      {"far off to the bottom right", 5000, 4000, kAny, kAny, kWorkRight, kWorkBottom},
+      {"far off to the top left", -3000, -3000, kWorkLeft, kWorkTop, kAny, kAny},
+      {"title bar half out to the left", -238, 100, kWorkLeft, 100, kAny, kAny},
+      {"title bar half above the screen", 200, -12, 200, kWorkTop, kAny, kAny},
+      {"visible", 300, 200, 300, 200, kAny, kAny},
+  };
+  for (const Where& c : cases) {
+    const std::string dat = std::to_string(c.x) + "\n" + std::to_string(c.y) +
+                            "\n1\n1\n1\n1\n1\n1\n1\n0\n0\n1\n0\n";
+    const fs::path dir = make_folder("off_screen", &kInput, &dat);
+    App app(dir);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    require(GetMonitorInfoW(MonitorFromWindow(app.dialog(), MONITOR_DEFAULTTONEAREST), &mi) != 0,
+            "no monitor");
+    const RECT& work = mi.rcWork;
+    RECT r{};
+    GetWindowRect(app.dialog(), &r);
+    auto edge = [&](int want) {
+      return want == kWorkLeft ? work.left
+             : want == kWorkTop ? work.top
+             : want == kWorkRight ? work.right
+             : want == kWorkBottom ? work.bottom
+                                   : want;
+    };
+    const std::string where = std::string(c.why) + ": the dialog at " + show(r) +
+                              ", the work area " + show(work);
+    require(r.left >= work.left && r.top >= work.top && r.right <= work.right &&
+                r.bottom <= work.bottom,
+            where);
+    require((c.left == kAny || r.left == edge(c.left)) && (c.top == kAny || r.top == edge(c.top)) &&
+                (c.right == kAny || r.right == edge(c.right)) &&
+                (c.bottom == kAny || r.bottom == edge(c.bottom)),
+            where);
+    press_keys(app, {}, VK_ESCAPE);
+    app.require_clean_exit();
+    require_unchanged(dir, kInput, dat);
+  }
+}
+
 const Case kCases[] = {
     {"LayoutAndOkWithDefaults", case_layout_and_ok_with_defaults},
     {"CancelButton", case_cancel_button},
@@ -697,6 +1063,10 @@ const Case kCases[] = {
     {"Colour300ShowsNoSelection", case_colour_300_shows_no_selection},
     {"ReopensWhereOkLeftIt", case_reopens_where_ok_left_it},
     {"MissingExchangeFile", case_missing_exchange_file},
+    {"LayoutAtEveryDensity", case_layout_at_every_density},
+    {"LaysOutAgainOnANewDensity", case_lays_out_again_on_a_new_density},
+    {"OkWritesTheSameAtEveryDensity", case_ok_writes_the_same_at_every_density},
+    {"StoredPositionOffScreen", case_stored_position_off_screen},
 };
 
 // ---- the host's exchange
@@ -750,6 +1120,9 @@ fs::path own_folder() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Window places and screen pixels as they are, whatever the density.
+  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
   g_options.exe = own_folder() / "tx58.exe";
   wchar_t temp[MAX_PATH + 1] = {};
   GetTempPathW(MAX_PATH + 1, temp);
