@@ -168,7 +168,9 @@ class BoxSink {
 // One entity as SVG: path data (y turned up), or a whole <text> element.
 class PathSink {
  public:
-  explicit PathSink(std::string& out, const std::string& dot) : out_(out), dot_(dot) {}
+  // Numbers are rounded to multiples of quantum, those of exact points not.
+  PathSink(std::string& out, const std::string& dot, double quantum, bool exact)
+      : out_(out), dot_(dot), quantum_(exact ? 0 : quantum) {}
   void move(double x, double y) { point('M', x, y); }
   void line(double x, double y) { point('L', x, y); }
   void arc(const Ellipse& e, double t0, double t1, double x, double y) {
@@ -188,7 +190,7 @@ class PathSink {
   }
   void close() { out_ += 'Z'; }
   void dot(double x, double y) {
-    point('M', x, y);
+    point('M', x, y);  // exact: where the run puts the point
     out_ += dot_;
   }
   void text(const TJwwEntText& t, double size) {
@@ -229,11 +231,18 @@ class PathSink {
       ok = false;
       return;
     }
+    // A browser draws in single precision: seven digits of the view are
+    // all it shows, and the file stays short.
+    if (quantum_ > 0) {
+      const double r = std::nearbyint(v / quantum_) * quantum_;
+      if (finite(r)) v = r == 0 ? 0 : r;
+    }
     append_float_text(out_, v);
   }
 
   std::string& out_;
   const std::string& dot_;
+  const double quantum_;
 };
 
 class Picture {
@@ -505,20 +514,17 @@ class Picture {
       const ld top = std::numeric_limits<double>::max();
       x0 = std::clamp<ld>(x0, -top, top), y0 = std::clamp<ld>(y0, -top, top);
       w = std::min(w, top), h = std::min(h, top);
-      if (h < w * 1e-3L) {  // a single line still gets a strip of paper
-        y0 -= (w * 1e-3L - h) / 2;
-        h = w * 1e-3L;
-      } else if (w < h * 1e-3L) {
-        x0 -= (h * 1e-3L - w) / 2;
-        w = h * 1e-3L;
-      }
     }
     vx_ = static_cast<double>(x0);
     vy_ = static_cast<double>(-(y0 + h));  // the top edge, y turned up
     vw_ = static_cast<double>(w);
     vh_ = static_cast<double>(h);
     if (!finite(vy_)) vy_ = -std::numeric_limits<double>::max();
-    const double half = static_cast<double>(std::max(w, h) / 260);
+    const double size = static_cast<double>(std::max(w, h));
+    quantum_ = std::pow(10.0, std::floor(std::log10(size)) - 6);
+    // Half a dot: 1, 2 or 5 times a power of ten, about a 260th of the view.
+    const double step = std::pow(10.0, std::floor(std::log10(size / 260)));
+    const double half = size / 260 >= 5 * step ? 5 * step : size / 260 >= 2 * step ? 2 * step : step;
     // After the exact point (its own "M"), emitted points as diamonds and
     // the input's points as smaller squares, drawn by relative moves.
     std::string k, q;
@@ -575,7 +581,7 @@ class Picture {
   void Item(const Section& s, std::size_t i, std::string& out) {
     if (Treated(s.kind, i) == s.off) return;
     item_.clear();
-    PathSink sink(item_, s.kind == Kind::End ? end_dot_ : pnt_dot_);
+    PathSink sink(item_, s.kind == Kind::End ? end_dot_ : pnt_dot_, quantum_, s.kind == Kind::End);
     Shape(s.kind, i, sink);
     if (!sink.ok || item_.empty()) return;
     if (!open_) {
@@ -628,6 +634,7 @@ class Picture {
   const GaibuChoices c_;
   const std::vector<T1pField> ends_;
   double vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1;
+  double quantum_ = 0;  // geometry is rounded to multiples of this
   std::string end_dot_, pnt_dot_;
   bool started_ = false, ended_ = false;
   std::size_t section_ = 0, index_ = 0;
