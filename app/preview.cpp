@@ -522,9 +522,12 @@ class Picture {
     if (!finite(vy_)) vy_ = -std::numeric_limits<double>::max();
     const double size = static_cast<double>(std::max(w, h));
     quantum_ = std::pow(10.0, std::floor(std::log10(size)) - 6);
-    // Half a dot: 1, 2 or 5 times a power of ten, about a 260th of the view.
-    const double step = std::pow(10.0, std::floor(std::log10(size / 260)));
-    const double half = size / 260 >= 5 * step ? 5 * step : size / 260 >= 2 * step ? 2 * step : step;
+    // Half a dot: 1, 2 or 5 times a power of ten, about a 260th of the view,
+    // less where so many points crowd the view that dots would cover it.
+    const double n = static_cast<double>(std::max<std::size_t>(ends_.size(), 1));
+    const double want = std::min(size / 260, std::sqrt(vw_ / n * vh_) / 4);
+    const double step = std::pow(10.0, std::floor(std::log10(want)));
+    const double half = want >= 5 * step ? 5 * step : want >= 2 * step ? 2 * step : step;
     // After the exact point (its own "M"), emitted points as diamonds and
     // the input's points as smaller squares, drawn by relative moves.
     std::string k, q;
