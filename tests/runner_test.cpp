@@ -320,8 +320,10 @@ TEST_F(Runner, ProgressAndResultLines) {
 
 TEST_F(Runner, PreviewAloneWritesThePictureOnly) {
   // FILE's time is set back, so that any write would show in it.
-  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-  std::filesystem::last_write_time(std::filesystem::path(in_), old_time);
+  std::filesystem::last_write_time(std::filesystem::path(in_),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  // As the file system keeps it (Windows in coarser steps).
+  const auto old_time = std::filesystem::last_write_time(std::filesystem::path(in_));
   const std::string input = bytes_of(in_);
   TJGdata jg;
   ASSERT_TRUE(load_input(jg, in_));
