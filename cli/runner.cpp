@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/preview.h"
 #include "app/settings.h"
 #include "app/summary.h"
 #include "app/transform.h"
@@ -126,10 +127,10 @@ std::string one_line(std::string s) {
 }
 
 struct Args {
-  std::string file, kinds, markers, scale, color, settings, output;
+  std::string file, kinds, markers, scale, color, settings, output, preview;
   bool points = false, summary = false, verbose = false, quiet = false;
   bool has_kinds = false, has_markers = false, has_scale = false, has_color = false,
-       has_settings = false, has_output = false;
+       has_settings = false, has_output = false, has_preview = false;
 };
 
 // Parses argv; nullopt after help or version was printed.
@@ -167,6 +168,11 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   auto* output =
       app.add_option("-o,--output", a.output, "Write the answer to OUT; FILE stays untouched");
   output->type_name("OUT");
+  auto* preview = app.add_option(
+      "--preview", a.preview,
+      "Draw the input and the points of the run as an SVG picture in SVG; without\n"
+      "-o only the picture is written and FILE stays untouched");
+  preview->type_name("SVG");
   app.add_flag("--summary", a.summary,
                "Print the counts of the input's entities and exit without writing");
   auto* verbose = app.add_flag("-v,--verbose", a.verbose, "Print each stage on stderr");
@@ -193,6 +199,11 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   a.has_color = color->count() > 0;
   a.has_settings = settings->count() > 0;
   a.has_output = output->count() > 0;
+  a.has_preview = preview->count() > 0;
+  // The picture must never land on the exchange file or the answer.
+  if (a.has_preview && (a.preview == a.file || (a.has_output && a.preview == a.output))) {
+    throw UsageError{"--preview: " + in_quotes(a.preview) + " is FILE or OUT"};
+  }
   return a;
 }
 
@@ -243,6 +254,17 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (a.summary) {
     out << to_utf8(input_summary(jg)) << '\n';
     return 0;
+  }
+
+  if (a.has_preview) {
+    // The picture first: when it cannot be written, nothing is.
+    int shown = 0;
+    if (!write_preview(path_from_arg(a.preview), jg, c, &shown)) {
+      err << kProgram << ": cannot write " << in_quotes(a.preview) << '\n';
+      return 1;
+    }
+    if (!a.quiet) err << shown << " points drawn in " << a.preview << '\n';
+    if (!a.has_output) return 0;
   }
 
   ProgressFn progress;

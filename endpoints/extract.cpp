@@ -141,9 +141,10 @@ std::size_t records(const std::vector<T>& a, int count) {
 
 class Run {
  public:
-  Run(TJGdata& jg, const GaibuChoices& c, const std::u16string& fn, FailedSave failed,
-      const ProgressFn& progress)
-      : jg_(jg), c_(c), progress_(progress) {
+  // out receives the commands; without it the points are only collected.
+  Run(const TJGdata& jg, TJGdata* out, const GaibuChoices& c, const std::u16string& fn,
+      FailedSave failed, const ProgressFn& progress)
+      : jg_(jg), out_(out), c_(c), progress_(progress) {
     // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
     const long long cod = -(static_cast<long long>(c.tm1) + 1);
     cod_ = static_cast<int>(std::clamp<long long>(cod, INT_MIN, INT_MAX));
@@ -152,9 +153,9 @@ class Run {
     // The list grows by whole blocks of 100 up to n points: with room for
     // them all it never moves, and a second thread may read it as it grows.
     const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
-    if (room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
+    if (out_ && room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
-        writer_ = std::make_unique<CommandWriter>(jg_, fn, failed, points_.pnt.data(), emit_,
+        writer_ = std::make_unique<CommandWriter>(*out_, fn, failed, points_.pnt.data(), emit_,
                                                   c_.tm2, cod_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
       }
@@ -303,6 +304,15 @@ class Run {
     return n;
   }
 
+  // The points found, in their order.
+  std::vector<T1pField> Points() {
+    Drain();
+    std::vector<T1pField> pts = std::move(points_.pnt);
+    pts.resize(static_cast<std::size_t>(points_.pnn));
+    points_.Clear();
+    return pts;
+  }
+
  private:
   // The two ends of an elliptic arc from sa over da (radians).
   void OuterEnds(double cx, double cy, double r, double he, double ka, double sa, double da) {
@@ -349,10 +359,11 @@ class Run {
       if (n - handed_ >= kBatch) writer_->Hand(handed_ = n);
       return;
     }
-    emit_(jg_, T1pField{x, y, 0}, c_.tm2, cod_);
+    if (out_) emit_(*out_, T1pField{x, y, 0}, c_.tm2, cod_);
   }
 
-  TJGdata& jg_;
+  const TJGdata& jg_;
+  TJGdata* const out_;
   const GaibuChoices& c_;
   const ProgressFn& progress_;
   int cod_ = 0;
@@ -441,6 +452,26 @@ bool RingSweepSkipped(double da) {
   return a <= kRingSweepTol || std::fabs(a - kTwoPi) <= kRingSweepTol;
 }
 
+// Stages in the run's order, so that the points come as the answer has them.
+static void run_stages(Run& run, const TJGdata& JG, const GaibuChoices& c) {
+  run.Lines();
+  run.Arcs();
+  run.LinearSolids();
+  run.Triangles();
+  run.Quadrilaterals();
+  run.ArcSolids(kStageSldC, c.ch5, JG.EntSldC, JG.EntSldCN, true);
+  run.ArcSolids(kStageSldE, c.ch6, JG.EntSldE, JG.EntSldEN, false);
+  run.Rings();
+}
+
+std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c) {
+  const std::u16string no_file;
+  const ProgressFn no_progress;
+  Run run(JG, nullptr, c, no_file, FailedSave::Keep, no_progress);
+  run_stages(run, JG, c);
+  return run.Points();
+}
+
 GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
                          const ProgressFn& progress, FailedSave failed) {
   if (JG.Zusun) JG.SendMem(u"bz");
@@ -451,15 +482,8 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
   JG.S_Ltp(1, 0);
   JG.S_Wid(0);
 
-  Run run(JG, c, fn, failed, progress);
-  run.Lines();
-  run.Arcs();
-  run.LinearSolids();
-  run.Triangles();
-  run.Quadrilaterals();
-  run.ArcSolids(kStageSldC, c.ch5, JG.EntSldC, JG.EntSldCN, true);
-  run.ArcSolids(kStageSldE, c.ch6, JG.EntSldE, JG.EntSldEN, false);
-  run.Rings();
+  Run run(JG, &JG, c, fn, failed, progress);
+  run_stages(run, JG, c);
 
   GaibuResult result;
   if (run.Saving()) {

@@ -147,6 +147,9 @@ bool ArcSweepSkipped(double sa, double ea);
 // True when a ring solid's sweep da (radians) is a full turn or nothing.
 bool RingSweepSkipped(double da);
 
+// The points a run with choices c emits, in the answer's order; writes nothing.
+std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c);
+
 // Appends the answer to JG's command buffer (JG already read and S_Init done
 // by the caller) and writes it over fn with SaveTempFile; saved tells whether
 // that succeeded. After a failed save the old file at fn is removed (the

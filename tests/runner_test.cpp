@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/preview.h"
 #include "app/settings.h"
+#include "app/transform.h"
 #include "endpoints/extract.h"
 #include "exchange/jgdata.h"
 #include "platform/text_file.h"
@@ -312,6 +316,89 @@ TEST_F(Runner, ProgressAndResultLines) {
     EXPECT_EQ(o.out, "");
   }
   std::filesystem::current_path(cwd);
+}
+
+TEST_F(Runner, PreviewAloneWritesThePictureOnly) {
+  // FILE's time is set back, so that any write would show in it.
+  std::filesystem::last_write_time(std::filesystem::path(in_),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  // As the file system keeps it (Windows in coarser steps).
+  const auto old_time = std::filesystem::last_write_time(std::filesystem::path(in_));
+  const std::string input = bytes_of(in_);
+  TJGdata jg;
+  ASSERT_TRUE(load_input(jg, in_));
+  const auto svg = dir_.file(u"図 1.svg");
+  struct Case {
+    std::vector<std::string> args;
+    GaibuChoices c;
+    std::string err;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, GaibuChoices{}, "27 points drawn in " + u8(svg) + "\n", "all kinds"},
+      {{"-k", "lines", "-m", "3"}, kinds(true, false, false, false, false, false, false),
+       "3 points drawn in " + u8(svg) + "\n", "the choices decide what is faint"},
+      {{"-q"}, GaibuChoices{}, "", "quiet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto args = c.args;
+    args.insert(args.end(), {"--preview", u8(svg), u8(in_)});
+    const Outcome o = run(args);
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(bytes_of(svg), preview_svg(jg, c.c));
+    EXPECT_EQ(bytes_of(in_), input);
+    EXPECT_EQ(std::filesystem::last_write_time(std::filesystem::path(in_)), old_time);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::u16string>{u"JWC_TEMP.TXT", u"図 1.svg"}));
+  }
+}
+
+TEST_F(Runner, PreviewWithOutputWritesBoth) {
+  const std::string input = bytes_of(in_);
+  const auto svg = dir_.file(u"run.svg");
+  const Outcome o = run({"-k", "lines,arcs", "--preview", u8(svg), "-o", u8(out_), u8(in_)});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_EQ(o.err, "5 points drawn in " + u8(svg) + "\n5 points written to " + u8(out_) + "\n");
+  const GaibuChoices c = kinds(true, true, false, false, false, false, false);
+  EXPECT_EQ(bytes_of(out_), reference(c));
+  TJGdata jg;
+  ASSERT_TRUE(load_input(jg, in_));
+  EXPECT_EQ(bytes_of(svg), preview_svg(jg, c));
+  EXPECT_EQ(bytes_of(in_), input);
+}
+
+TEST_F(Runner, BadPreviewPathWritesNothing) {
+  const std::string input = bytes_of(in_);
+  const auto before = dir_.entries();
+  struct Case {
+    std::vector<std::string> args;
+    int rc;
+    std::string named;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"--preview", u8(dir_.file(u"no such folder/p.svg"))}, 1, "p.svg", "folder missing"},
+      {{"--preview", u8(dir_.file(u"no such folder/p.svg")), "-o", u8(out_)}, 1, "p.svg",
+       "no answer either when the picture fails"},
+      {{"--preview", ""}, 1, "\"\"", "an empty name is no file to write"},
+      {{"--preview", u8(dir_.path().u16string())}, 1, "", "a folder in the way"},
+      {{"--preview", u8(in_)}, 2, "--preview", "the picture over FILE"},
+      {{"--preview", u8(out_), "-o", u8(out_)}, 2, "--preview", "the picture over OUT"},
+      {{"--preview"}, 2, "FILE", "no name at all: FILE is taken for it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto args = c.args;
+    args.push_back(u8(in_));
+    const Outcome o = run(args);
+    EXPECT_EQ(o.rc, c.rc);
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_NE(o.err.find(c.named), std::string::npos) << o.err;
+    EXPECT_EQ(bytes_of(in_), input);
+    EXPECT_EQ(dir_.entries(), before);
+  }
 }
 
 TEST(RunnerPaths, JapaneseFolderAndName) {
