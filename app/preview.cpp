@@ -19,20 +19,12 @@ using ld = long double;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180;
-constexpr int kAttrSkip = 4;  // "z3": the run passes the entity by
 // Subpaths per <path> of strokes and dots: a browser draws a million lines
 // as a thousand paths in seconds, as a million elements not at all.
 constexpr int kPerPath = 1000;
 constexpr double kPictureWidth = 1200;  // pixels for the longer side
 
 bool finite(double v) { return std::isfinite(v); }
-bool skipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
-double end_angle(double sa, double da) { return static_cast<double>(static_cast<ld>(sa) + da); }
-
-template <class T>
-std::size_t records(const std::vector<T>& a, int count) {
-  return std::min(a.size(), static_cast<std::size_t>(std::max(count, 0)));
-}
 
 // A tilted ellipse as the geometry takes it: radius r along its own x axis,
 // flatness flat, tilt rot in radians.
@@ -281,20 +273,20 @@ class Picture {
  private:
   std::size_t Count(Kind k) const {
     switch (k) {
-      case Kind::Line: return records(jg_.EntLine, jg_.EntLineN);
-      case Kind::Arc: return records(jg_.EntArc, jg_.EntArcN);
-      case Kind::Circle: return records(jg_.EntCirc, jg_.EntCircN);
-      case Kind::Dim: return records(jg_.EntDim, jg_.EntDimN);
-      case Kind::Sld2: return records(jg_.EntSld2, jg_.EntSld2N);
-      case Kind::Sld3: return records(jg_.EntSld3, jg_.EntSld3N);
-      case Kind::Sld4: return records(jg_.EntSld4, jg_.EntSld4N);
-      case Kind::SldC: return records(jg_.EntSldC, jg_.EntSldCN);
-      case Kind::SldE: return records(jg_.EntSldE, jg_.EntSldEN);
-      case Kind::SldO: return records(jg_.EntSldO, jg_.EntSldON);
-      case Kind::SldG: return records(jg_.EntSldG, jg_.EntSldGN);
-      case Kind::Text: return records(jg_.EntText, jg_.EntTextN);
-      case Kind::Pnt: return records(jg_.EntPnt, jg_.EntPntN);
-      case Kind::Mark: return records(jg_.EntMark, jg_.EntMarkN);
+      case Kind::Line: return records_in(jg_.EntLine, jg_.EntLineN);
+      case Kind::Arc: return records_in(jg_.EntArc, jg_.EntArcN);
+      case Kind::Circle: return records_in(jg_.EntCirc, jg_.EntCircN);
+      case Kind::Dim: return records_in(jg_.EntDim, jg_.EntDimN);
+      case Kind::Sld2: return records_in(jg_.EntSld2, jg_.EntSld2N);
+      case Kind::Sld3: return records_in(jg_.EntSld3, jg_.EntSld3N);
+      case Kind::Sld4: return records_in(jg_.EntSld4, jg_.EntSld4N);
+      case Kind::SldC: return records_in(jg_.EntSldC, jg_.EntSldCN);
+      case Kind::SldE: return records_in(jg_.EntSldE, jg_.EntSldEN);
+      case Kind::SldO: return records_in(jg_.EntSldO, jg_.EntSldON);
+      case Kind::SldG: return records_in(jg_.EntSldG, jg_.EntSldGN);
+      case Kind::Text: return records_in(jg_.EntText, jg_.EntTextN);
+      case Kind::Pnt: return records_in(jg_.EntPnt, jg_.EntPntN);
+      case Kind::Mark: return records_in(jg_.EntMark, jg_.EntMarkN);
       case Kind::End: return ends_.size();
     }
     return 0;
@@ -303,20 +295,20 @@ class Picture {
   // Whether the run treats entity i: the extraction's own tests.
   bool Treated(Kind k, std::size_t i) const {
     switch (k) {
-      case Kind::Line: return c_.ch1 && !skipped(jg_.EntLine[i].att);
+      case Kind::Line: return c_.ch1 && !AttrSkipped(jg_.EntLine[i].att);
       case Kind::Arc: {
         const auto& e = jg_.EntArc[i];
-        return c_.ch2 && !skipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
+        return c_.ch2 && !AttrSkipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
       }
-      case Kind::Sld2: return c_.ch3 && !skipped(jg_.EntSld2[i].att);
-      case Kind::Sld3: return c_.ch4 && !skipped(jg_.EntSld3[i].att);
-      case Kind::Sld4: return c_.ch4 && !skipped(jg_.EntSld4[i].att);
-      case Kind::SldC: return c_.ch5 && !skipped(jg_.EntSldC[i].att) && jg_.EntSldC[i].fl != 100;
-      case Kind::SldE: return c_.ch6 && !skipped(jg_.EntSldE[i].att) && jg_.EntSldE[i].fl != 100;
+      case Kind::Sld2: return c_.ch3 && !AttrSkipped(jg_.EntSld2[i].att);
+      case Kind::Sld3: return c_.ch4 && !AttrSkipped(jg_.EntSld3[i].att);
+      case Kind::Sld4: return c_.ch4 && !AttrSkipped(jg_.EntSld4[i].att);
+      case Kind::SldC: return c_.ch5 && !AttrSkipped(jg_.EntSldC[i].att) && jg_.EntSldC[i].fl != 100;
+      case Kind::SldE: return c_.ch6 && !AttrSkipped(jg_.EntSldE[i].att) && jg_.EntSldE[i].fl != 100;
       case Kind::SldO:
-        return c_.ch7 && !skipped(jg_.EntSldO[i].att) && !RingSweepSkipped(jg_.EntSldO[i].da);
+        return c_.ch7 && !AttrSkipped(jg_.EntSldO[i].att) && !RingSweepSkipped(jg_.EntSldO[i].da);
       case Kind::SldG:
-        return c_.ch7 && !skipped(jg_.EntSldG[i].att) && !RingSweepSkipped(jg_.EntSldG[i].da);
+        return c_.ch7 && !AttrSkipped(jg_.EntSldG[i].att) && !RingSweepSkipped(jg_.EntSldG[i].da);
       case Kind::Circle:  // a full circle has no end point
       case Kind::Dim: return false;
       case Kind::Text:
@@ -352,7 +344,7 @@ class Picture {
   static void ArcSolid(Sink& s, const TJwwEntSldC& e, bool circle_solid) {
     const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka};
     if (!(std::fabs(e.da) < 2 * kPi)) return FullEllipse(s, el, e.sa);
-    const double t1 = end_angle(e.sa, e.da);
+    const double t1 = SolidEndAngle(e.sa, e.da);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     el.at(e.sa, x0, y0);
     el.at(t1, x1, y1);
@@ -380,7 +372,7 @@ class Picture {
     const Ellipse inner{e.cx, e.cy, e.ri,
                         constant_width && !centre ? InnerFlatness(e.cr, e.ri, e.he) : e.he, e.ka};
     const double t0 = e.sa;
-    const double t1 = std::fabs(e.da) < 2 * kPi ? end_angle(e.sa, e.da) : e.sa + 2 * kPi;
+    const double t1 = std::fabs(e.da) < 2 * kPi ? SolidEndAngle(e.sa, e.da) : e.sa + 2 * kPi;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     outer.at(t0, x0, y0);
     outer.at(t1, x1, y1);

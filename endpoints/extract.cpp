@@ -24,12 +24,6 @@ constexpr ld kArcSweepTol = 1e-10L;
 constexpr ld kRingSweepTol = 1e-12L;
 constexpr ld kTwoPi = 6.283185307179586477L;
 constexpr int kAttrSkip = 4;  // set by a "z3" line before the entity
-
-bool skipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
-
-// The end angle of an arc-shaped solid, formed in long double.
-double end_angle(double sa, double da) { return static_cast<double>(static_cast<ld>(sa) + da); }
-
 // Points are handed to the command writer in batches of this many.
 constexpr std::size_t kBatch = 4096;
 // Below this many candidates a second thread is not worth starting.
@@ -133,12 +127,6 @@ void emit_marker(TJGdata& jg, const T1pField& p, double bai, int cod) {
   jg.S_Mark(p.x, p.y, bai, 0, cod);
 }
 
-// Records 0 .. count - 1 of an array; a count beyond the array reads no further.
-template <class T>
-std::size_t records(const std::vector<T>& a, int count) {
-  return std::min(a.size(), static_cast<std::size_t>(std::max(count, 0)));
-}
-
 class Run {
  public:
   // out receives the commands; without it the points are only collected.
@@ -172,9 +160,9 @@ class Run {
   void Lines() {
     Show(kStageLine);
     if (!c_.ch1) return;
-    for (std::size_t i = 0; i < records(jg_.EntLine, jg_.EntLineN); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntLine, jg_.EntLineN); ++i) {
       const auto& e = jg_.EntLine[i];
-      if (skipped(e.att)) continue;
+      if (AttrSkipped(e.att)) continue;
       Add(e.x1, e.y1);
       Add(e.x2, e.y2);
     }
@@ -183,9 +171,9 @@ class Run {
   void Arcs() {
     Show(kStageArc);
     if (!c_.ch2) return;
-    for (std::size_t i = 0; i < records(jg_.EntArc, jg_.EntArcN); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntArc, jg_.EntArcN); ++i) {
       const auto& e = jg_.EntArc[i];
-      if (skipped(e.att) || ArcSweepSkipped(e.sa, e.ea)) continue;
+      if (AttrSkipped(e.att) || ArcSweepSkipped(e.sa, e.ea)) continue;
       double x = 0, y = 0;
       EllipsePointDeg(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
       Add(x, y);
@@ -197,9 +185,9 @@ class Run {
   void LinearSolids() {
     Show(kStageSld2);
     if (!c_.ch3) return;
-    for (std::size_t i = 0; i < records(jg_.EntSld2, jg_.EntSld2N); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntSld2, jg_.EntSld2N); ++i) {
       const auto& e = jg_.EntSld2[i];
-      if (skipped(e.att)) continue;
+      if (AttrSkipped(e.att)) continue;
       Add(e.x1, e.y1);
       Add(e.x2, e.y2);
     }
@@ -208,9 +196,9 @@ class Run {
   void Triangles() {
     Show(kStageSld3);
     if (!c_.ch4) return;
-    for (std::size_t i = 0; i < records(jg_.EntSld3, jg_.EntSld3N); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntSld3, jg_.EntSld3N); ++i) {
       const auto& e = jg_.EntSld3[i];
-      if (skipped(e.att)) continue;
+      if (AttrSkipped(e.att)) continue;
       Add(e.x1, e.y1);
       Add(e.x2, e.y2);
       Add(e.x3, e.y3);
@@ -220,9 +208,9 @@ class Run {
   void Quadrilaterals() {
     Show(kStageSld4);
     if (!c_.ch4) return;
-    for (std::size_t i = 0; i < records(jg_.EntSld4, jg_.EntSld4N); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntSld4, jg_.EntSld4N); ++i) {
       const auto& e = jg_.EntSld4[i];
-      if (skipped(e.att)) continue;
+      if (AttrSkipped(e.att)) continue;
       Add(e.x1, e.y1);
       Add(e.x2, e.y2);
       Add(e.x3, e.y3);
@@ -236,9 +224,9 @@ class Run {
                  int count, bool with_third) {
     Show(text);
     if (!chosen) return;
-    for (std::size_t i = 0; i < records(a, count); ++i) {
+    for (std::size_t i = 0; i < records_in(a, count); ++i) {
       const auto& e = a[i];
-      if (skipped(e.att) || e.fl == 100) continue;
+      if (AttrSkipped(e.att) || e.fl == 100) continue;
       OuterEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
       if (!with_third) continue;
       if (e.fl == 0) {
@@ -254,15 +242,15 @@ class Run {
   void Rings() {
     Show(kStageRing);
     if (!c_.ch7) return;
-    for (std::size_t i = 0; i < records(jg_.EntSldO, jg_.EntSldON); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntSldO, jg_.EntSldON); ++i) {
       const auto& e = jg_.EntSldO[i];
-      if (skipped(e.att) || RingSweepSkipped(e.da)) continue;
+      if (AttrSkipped(e.att) || RingSweepSkipped(e.da)) continue;
       OuterEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
       OuterEnds(e.cx, e.cy, e.ri, e.he, e.ka, e.sa, e.da);
     }
-    for (std::size_t i = 0; i < records(jg_.EntSldG, jg_.EntSldGN); ++i) {
+    for (std::size_t i = 0; i < records_in(jg_.EntSldG, jg_.EntSldGN); ++i) {
       const auto& e = jg_.EntSldG[i];
-      if (skipped(e.att) || RingSweepSkipped(e.da)) continue;
+      if (AttrSkipped(e.att) || RingSweepSkipped(e.da)) continue;
       OuterEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
       if (e.ri == 0) {
         // The inner edge has shrunk to the centre; its flatness would be x/0.
@@ -278,13 +266,13 @@ class Run {
   // means the list is never copied to grow (a copy would briefly hold it twice).
   std::size_t Candidates() const {
     std::size_t n = 0;
-    if (c_.ch1) n += 2 * records(jg_.EntLine, jg_.EntLineN);
-    if (c_.ch2) n += 2 * records(jg_.EntArc, jg_.EntArcN);
-    if (c_.ch3) n += 2 * records(jg_.EntSld2, jg_.EntSld2N);
-    if (c_.ch4) n += 3 * records(jg_.EntSld3, jg_.EntSld3N) + 4 * records(jg_.EntSld4, jg_.EntSld4N);
-    if (c_.ch5) n += 3 * records(jg_.EntSldC, jg_.EntSldCN);
-    if (c_.ch6) n += 2 * records(jg_.EntSldE, jg_.EntSldEN);
-    if (c_.ch7) n += 4 * (records(jg_.EntSldO, jg_.EntSldON) + records(jg_.EntSldG, jg_.EntSldGN));
+    if (c_.ch1) n += 2 * records_in(jg_.EntLine, jg_.EntLineN);
+    if (c_.ch2) n += 2 * records_in(jg_.EntArc, jg_.EntArcN);
+    if (c_.ch3) n += 2 * records_in(jg_.EntSld2, jg_.EntSld2N);
+    if (c_.ch4) n += 3 * records_in(jg_.EntSld3, jg_.EntSld3N) + 4 * records_in(jg_.EntSld4, jg_.EntSld4N);
+    if (c_.ch5) n += 3 * records_in(jg_.EntSldC, jg_.EntSldCN);
+    if (c_.ch6) n += 2 * records_in(jg_.EntSldE, jg_.EntSldEN);
+    if (c_.ch7) n += 4 * (records_in(jg_.EntSldO, jg_.EntSldON) + records_in(jg_.EntSldG, jg_.EntSldGN));
     return n;
   }
 
@@ -319,7 +307,7 @@ class Run {
     double x = 0, y = 0;
     EllipsePoint(x, y, cx, cy, r, he, ka, sa);
     Add(x, y);
-    EllipsePoint(x, y, cx, cy, r, he, ka, end_angle(sa, da));
+    EllipsePoint(x, y, cx, cy, r, he, ka, SolidEndAngle(sa, da));
     Add(x, y);
   }
 
@@ -445,6 +433,12 @@ bool ArcSweepSkipped(double sa, double ea) {
   while (d >= 360) d = static_cast<double>(static_cast<ld>(d) - 360.0L);
   return std::fabs(static_cast<ld>(d)) <= kArcSweepTol ||
          std::fabs(static_cast<ld>(d) - 360.0L) <= kArcSweepTol;
+}
+
+bool AttrSkipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
+
+double SolidEndAngle(double sa, double da) {
+  return static_cast<double>(static_cast<ld>(sa) + da);
 }
 
 bool RingSweepSkipped(double da) {

@@ -142,6 +142,10 @@ class TEndPoints {
   std::size_t prepared_ = 0;
 };
 
+// True for an entity the run passes by: a "z3" line before it set bit 4.
+bool AttrSkipped(const TJwwEntAttr& att);
+// The end parameter angle sa + da of an arc-shaped solid, summed in long double.
+double SolidEndAngle(double sa, double da);
 // True when an arc from sa to ea (degrees) is a full circle or has no length.
 bool ArcSweepSkipped(double sa, double ea);
 // True when a ring solid's sweep da (radians) is a full turn or nothing.

@@ -2,6 +2,7 @@
 // Declared once; each member lives in its concern's file (reader.cpp, ...).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -28,6 +29,13 @@ template <class T>
 void keep_in_step(const std::vector<T>& a, int& count) {
   if (count < 0) count = 0;
   if (static_cast<std::size_t>(count) > a.size()) count = static_cast<int>(a.size());
+}
+
+// How many records of an array may be read: its count, but never beyond the
+// array (counts are public and may be out of step with it).
+template <class T>
+std::size_t records_in(const std::vector<T>& a, int count) {
+  return std::min(a.size(), static_cast<std::size_t>(std::max(count, 0)));
 }
 
 // Grows an entity array by the block rule: count first; at 1, 1001, 2001, ...
