@@ -170,7 +170,7 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   output->type_name("OUT");
   auto* preview = app.add_option(
       "--preview", a.preview,
-      "Draw the input and the points of the run as an SVG picture in SVG; without\n"
+      "Draw the input and the points of the run as a picture in the SVG file; without\n"
       "-o only the picture is written and FILE stays untouched");
   preview->type_name("SVG");
   app.add_flag("--summary", a.summary,
