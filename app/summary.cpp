@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "endpoints/choices.h"
+
 namespace tx58 {
 
 namespace {
@@ -15,14 +17,18 @@ std::u16string count_text(long long v) {
 }  // namespace
 
 std::u16string input_summary(const TJGdata& jg) {
+  // Each choice with the records of the kinds it treats, as they were read.
   std::u16string s;
-  s += u"線分：" + count_text(jg.EntLineN);
-  s += u"\u3000円弧：" + count_text(jg.EntArcN);
-  s += u"\u3000線形S：" + count_text(jg.EntSld2N);
-  s += u"\u3000多角S：" + count_text(static_cast<long long>(jg.EntSld3N) + jg.EntSld4N);
-  s += u"\u3000円S：" + count_text(jg.EntSldCN);
-  s += u"\u3000円周S：" + count_text(jg.EntSldEN);
-  s += u"\u3000円環S：" + count_text(static_cast<long long>(jg.EntSldON) + jg.EntSldGN);
+  for (const ChoiceLabel& choice : kChoices) {
+    long long n = 0;
+    TreatedKinds::each([&](auto kind) {
+      if (Treated<decltype(kind)>::choice == choice.on) n += kind.count(jg);
+    });
+    if (!s.empty()) s += u'\u3000';
+    s += choice.label;
+    s += u'：';
+    s += count_text(n);
+  }
   return s;
 }
 

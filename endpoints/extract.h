@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../exchange/jgdata.h"
+#include "choices.h"
 
 namespace tx58 {
 
@@ -19,32 +20,12 @@ struct T1pField {
   int mode = 0;
 };
 
-// The choices that drive one run (the dialog's ch1..ch7, stp, tm1, tm2, col).
-struct GaibuChoices {
-  bool ch1 = true, ch2 = true, ch3 = true, ch4 = true, ch5 = true, ch6 = true, ch7 = true;
-  int stp = 0;       // 0 plain points, else point markers
-  int tm1 = 0;       // marker kind index 0..6
-  double tm2 = 1.0;  // marker scale
-  int col = 0;       // colour list index 0..265
-};
-
 using ProgressFn = std::function<void(std::u16string_view)>;  // stage texts; may be empty
 
 struct GaibuResult {
   int points = 0;      // distinct end points emitted
   bool saved = false;  // SaveTempFile succeeded
 };
-
-// The progress texts, in the order they are shown.
-inline constexpr std::u16string_view kStageLine = u"線分データ参照中です";
-inline constexpr std::u16string_view kStageArc = u"円弧・楕円データ参照中です";
-inline constexpr std::u16string_view kStageSld2 = u"線形ソリッドデータ参照中です";
-inline constexpr std::u16string_view kStageSld3 = u"三角形ソリッドデータ参照中です";
-inline constexpr std::u16string_view kStageSld4 = u"四角形ソリッドデータ参照中です";
-inline constexpr std::u16string_view kStageSldC = u"円ソリッドデータ参照中です";
-inline constexpr std::u16string_view kStageSldE = u"円周ソリッドデータ参照中です";
-inline constexpr std::u16string_view kStageRing = u"円環ソリッドデータ参照中です";
-inline constexpr std::u16string_view kStageSave = u"ファイル生成中です";
 
 // Finds earlier points within 1e-10 in x and in y, the differences formed in
 // long double, in expected constant time per query. Gives exactly the answers
@@ -141,15 +122,6 @@ class TEndPoints {
   const T1pField* prepared_in_ = nullptr;
   std::size_t prepared_ = 0;
 };
-
-// True for an entity the run passes by: a "z3" line before it set bit 4.
-bool AttrSkipped(const TJwwEntAttr& att);
-// The end parameter angle sa + da of an arc-shaped solid, summed in long double.
-double SolidEndAngle(double sa, double da);
-// True when an arc from sa to ea (degrees) is a full circle or has no length.
-bool ArcSweepSkipped(double sa, double ea);
-// True when a ring solid's sweep da (radians) is a full turn or nothing.
-bool RingSweepSkipped(double da);
 
 // The points a run with choices c emits, in the answer's order; writes nothing.
 std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c);

@@ -7,65 +7,25 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/geometry.h"
-#include "exchange/jgdata.h"
+#include "exchange/entity_rules.h"
+#include "exchange/entity_store.h"
 #include "text/color.h"
 #include "text/number.h"
 #include "text/strings.h"
 
 namespace tx58 {
 
+using namespace rules;
+
 namespace {
-
-// Tolerance of every degeneracy test, compared in extended precision like the
-// writer's, so that what is appended is also what gets written.
-constexpr long double kEps = 1e-10L;
-
-bool same_point(double px, double py, double qx, double qy) {
-  return std::fabs(static_cast<long double>(qx) - px) < kEps &&
-         std::fabs(static_cast<long double>(qy) - py) < kEps;
-}
-bool at_most_eps(double v) { return static_cast<long double>(v) <= kEps; }
-bool abs_at_most_eps(double v) { return std::fabs(static_cast<long double>(v)) <= kEps; }
-
-// A ring whose outer radius, inner radius and flatness can be drawn.
-bool ring_ok(double r, double h, double ri) {
-  return !at_most_eps(r) && !at_most_eps(ri) &&
-         !(static_cast<long double>(ri) >= static_cast<long double>(r) - kEps) &&
-         !abs_at_most_eps(h);
-}
-
-// Counts and arrays are public: when a caller left them out of step (a count
-// beyond the array, or arrays freed by DataFree), bring them back in step so
-// that the block growth that follows stays inside the array.
-template <class T>
-void make_room(std::vector<T>& a, int& count) {
-  const auto size = a.size();
-  if (count < 0) count = 0;
-  if (static_cast<std::size_t>(count) > size) count = static_cast<int>(size);
-  const auto need = static_cast<std::size_t>(count) + 1;
-  if (size < need && need % 1000 != 1) a.resize((need + 999) / 1000 * 1000);
-}
-
-// The common sequence: EntNo entry, count and block growth, current attribute.
-template <class T>
-T& add_record(TJGdata& d, EntKind kind, std::vector<T>& a, int& count) {
-  make_room(d.EntNo, d.EntN);
-  make_room(a, count);
-  d.SetEntNo(kind, count);
-  T& r = grow_block(a, count);
-  r = T{};  // a lowered count may have left an old record in the slot
-  d.SetEntAttr(r.att);
-  return r;
-}
 
 bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 // Each adder returns the new record's attribute, or nullptr when it refused.
 
 TJwwEntAttr* add_line(TJGdata& d, double x1, double y1, double x2, double y2) {
-  if (same_point(x1, y1, x2, y2)) return nullptr;
-  auto& r = add_record(d, kKindLine, d.EntLine, d.EntLineN);
+  if (coincide(x1, y1, x2, y2)) return nullptr;
+  auto& r = AddRecord<LineKind>(d);
   r.x1 = x1;
   r.y1 = y1;
   r.x2 = x2;
@@ -74,7 +34,7 @@ TJwwEntAttr* add_line(TJGdata& d, double x1, double y1, double x2, double y2) {
 }
 
 TJwwEntAttr* add_ten(TJGdata& d, double x, double y) {
-  auto& r = add_record(d, kKindPnt, d.EntPnt, d.EntPntN);
+  auto& r = AddRecord<PntKind>(d);
   r.px = x;
   r.py = y;
   r.att.Col = d.w_PtCol;
@@ -82,21 +42,19 @@ TJwwEntAttr* add_ten(TJGdata& d, double x, double y) {
 }
 
 TJwwEntAttr* add_mark(TJGdata& d, double x, double y, double bai, double ang, int cod) {
-  if (abs_at_most_eps(bai)) bai = 1.0;
-  if (cod < -7 || cod > 11) cod = -3;
-  auto& r = add_record(d, kKindMark, d.EntMark, d.EntMarkN);
+  auto& r = AddRecord<MarkKind>(d);
   r.px = x;
   r.py = y;
-  r.bai = bai;
+  r.bai = marker_scale(bai);
   r.ang = ang;
-  r.cod = cod;
+  r.cod = marker_code(cod);
   r.att.Col = d.w_PtCol;
   return &r.att;
 }
 
 TJwwEntAttr* add_circle(TJGdata& d, double x, double y, double cr) {
   if (at_most_eps(cr)) return nullptr;
-  auto& r = add_record(d, kKindCircle, d.EntCirc, d.EntCircN);
+  auto& r = AddRecord<CircleKind>(d);
   r.cx = x;
   r.cy = y;
   r.cr = cr;
@@ -107,7 +65,7 @@ TJwwEntAttr* add_arc(TJGdata& d, double x, double y, double cr, double sa, doubl
                      double ka) {
   if (abs_at_most_eps(he)) he = 1.0;
   if (at_most_eps(cr)) return nullptr;
-  auto& r = add_record(d, kKindArc, d.EntArc, d.EntArcN);
+  auto& r = AddRecord<ArcKind>(d);
   r.cx = x;
   r.cy = y;
   r.cr = cr;
@@ -121,9 +79,9 @@ TJwwEntAttr* add_arc(TJGdata& d, double x, double y, double cr, double sa, doubl
 TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, double y2,
                       std::u16string&& st) {
   if (no < 0 || no > 9) no = 0;
-  if (abs_at_most_eps(x2) && abs_at_most_eps(y2)) return nullptr;
+  if (no_direction(x2, y2)) return nullptr;
   if (blank(st)) return nullptr;
-  auto& r = add_record(d, kKindText, d.EntText, d.EntTextN);
+  auto& r = AddRecord<TextKind>(d);
   r.no = no;
   d.fill_text_size(r);
   r.x1 = x1;
@@ -137,15 +95,10 @@ TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, doubl
 
 TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, double tx1,
                     double ty1, double tx2, double ty2, std::u16string&& m) {
-  if (same_point(lx1, ly1, lx2, ly2)) return nullptr;
-  if (abs_at_most_eps(tx2) && abs_at_most_eps(ty2)) return nullptr;
-  if (blank(m)) {
-    // The line's length rounded to a multiple of the tolerance, as S_Dim writes it.
-    const long double len = PointDistance(lx1, ly1, lx2, ly2);
-    const long double rounded = std::trunc(len / kEps + 0.5L) * kEps;
-    m = FloatToText(static_cast<double>(rounded));
-  }
-  auto& r = add_record(d, kKindDim, d.EntDim, d.EntDimN);
+  if (coincide(lx1, ly1, lx2, ly2)) return nullptr;
+  if (no_direction(tx2, ty2)) return nullptr;
+  if (blank(m)) m = dim_length_text(lx1, ly1, lx2, ly2);  // as S_Dim writes it
+  auto& r = AddRecord<DimKind>(d);
   d.SetEntAttr(r.lin.att);
   r.lin.CrvNo = 0;
   r.lin.x1 = lx1;
@@ -165,8 +118,8 @@ TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, 
 }
 
 TJwwEntAttr* add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
-  if (same_point(x1, y1, x2, y2)) return nullptr;
-  auto& r = add_record(d, kKindSld2, d.EntSld2, d.EntSld2N);
+  if (coincide(x1, y1, x2, y2)) return nullptr;
+  auto& r = AddRecord<Sld2Kind>(d);
   r.Color = d.w_SlCol;
   r.x1 = x1;
   r.y1 = y1;
@@ -177,9 +130,9 @@ TJwwEntAttr* add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) 
 
 TJwwEntAttr* add_solid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
                         double y3) {
-  if (same_point(x1, y1, x2, y2) || same_point(x2, y2, x3, y3) || same_point(x3, y3, x1, y1))
+  if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1))
     return nullptr;
-  auto& r = add_record(d, kKindSld3, d.EntSld3, d.EntSld3N);
+  auto& r = AddRecord<Sld3Kind>(d);
   r.Color = d.w_SlCol;
   r.x1 = x1;
   r.y1 = y1;
@@ -192,14 +145,12 @@ TJwwEntAttr* add_solid3(TJGdata& d, double x1, double y1, double x2, double y2, 
 
 TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
                         double y3, double x4, double y4) {
-  // The first pair of coinciding corners decides; a diagonal pair leaves no area.
-  if (same_point(x1, y1, x2, y2)) return add_solid3(d, x1, y1, x3, y3, x4, y4);
-  if (same_point(x1, y1, x3, y3)) return nullptr;
-  if (same_point(x1, y1, x4, y4)) return add_solid3(d, x1, y1, x2, y2, x3, y3);
-  if (same_point(x2, y2, x3, y3)) return add_solid3(d, x1, y1, x2, y2, x4, y4);
-  if (same_point(x2, y2, x4, y4)) return nullptr;
-  if (same_point(x3, y3, x4, y4)) return add_solid3(d, x1, y1, x2, y2, x3, y3);
-  auto& r = add_record(d, kKindSld4, d.EntSld4, d.EntSld4N);
+  const std::array<double, 4> x{x1, x2, x3, x4}, y{y1, y2, y3, y4};
+  const SolidCorners c = reduce_solid4(x, y);
+  if (c.n == 0) return nullptr;
+  if (c.n == 3)
+    return add_solid3(d, x[c.at[0]], y[c.at[0]], x[c.at[1]], y[c.at[1]], x[c.at[2]], y[c.at[2]]);
+  auto& r = AddRecord<Sld4Kind>(d);
   r.Color = d.w_SlCol;
   r.x1 = x1;
   r.y1 = y1;
@@ -213,10 +164,10 @@ TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, 
 }
 
 // Circle solids (kind 12) and circumference solids (kind 13) share the record.
-TJwwEntAttr* add_solid_c(TJGdata& d, EntKind kind, std::vector<TJwwEntSldC>& a, int& count,
-                         double x, double y, double cr, double he, double ka, double sa,
-                         double da, int fl) {
-  auto& r = add_record(d, kind, a, count);
+template <class Kind>
+TJwwEntAttr* add_solid_c(TJGdata& d, double x, double y, double cr, double he, double ka,
+                         double sa, double da, int fl) {
+  auto& r = AddRecord<Kind>(d);
   r.Color = d.w_SlCol;
   r.cx = x;
   r.cy = y;
@@ -229,10 +180,11 @@ TJwwEntAttr* add_solid_c(TJGdata& d, EntKind kind, std::vector<TJwwEntSldC>& a, 
   return &r.att;
 }
 
-TJwwEntAttr* add_ring(TJGdata& d, EntKind kind, std::vector<TJwwEntSldD>& a, int& count, double x,
-                      double y, double cr, double he, double ka, double sa, double da, double ri) {
+template <class Kind>
+TJwwEntAttr* add_ring(TJGdata& d, double x, double y, double cr, double he, double ka, double sa,
+                      double da, double ri) {
   if (!ring_ok(cr, he, ri)) return nullptr;
-  auto& r = add_record(d, kind, a, count);
+  auto& r = AddRecord<Kind>(d);
   r.Color = d.w_SlCol;
   r.cx = x;
   r.cy = y;
@@ -249,14 +201,14 @@ TJwwEntAttr* add_solid_circle(TJGdata& d, double x, double y, double cr, double 
                               double sa, double da, int fl) {
   if (at_most_eps(cr) || abs_at_most_eps(he)) return nullptr;
   if (fl != 100 && fl != 5 && fl != 0 && fl != -1) return nullptr;
-  return add_solid_c(d, kKindSldC, d.EntSldC, d.EntSldCN, x, y, cr, he, ka, sa, da, fl);
+  return add_solid_c<SldCKind>(d, x, y, cr, he, ka, sa, da, fl);
 }
 
 TJwwEntAttr* add_solid_circumference(TJGdata& d, double x, double y, double cr, double he,
                                      double ka, double sa, double da, int fl) {
   if (at_most_eps(cr) || abs_at_most_eps(he)) return nullptr;
   if (fl != 100 && fl != 0) return nullptr;
-  return add_solid_c(d, kKindSldE, d.EntSldE, d.EntSldEN, x, y, cr, he, ka, sa, da, fl);
+  return add_solid_c<SldEKind>(d, x, y, cr, he, ka, sa, da, fl);
 }
 
 // The explicit attribute replaces all seven fields of what was appended.
@@ -302,38 +254,22 @@ void TJGdata::A_Ltp(int ltp, int mode) {
   w_Ltp = ltp;
 }
 
-void TJGdata::A_Wid(int wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
-}
+void TJGdata::A_Wid(int wid) { w_Wid = width_value(wid, CurWid); }
 
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
   if (mode == 1) col = ConvCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  w_MjsW = mw;
-  w_MjsH = mh;
-  w_MjsD = md;
-  w_MjsC = col;
-  w_Mjs = mjs;
-  aCol = GetColorDisp(col);
+  const TextSize t = text_size(*this, {mjs, mw, mh, md, col});
+  w_MjsW = t.mw;
+  w_MjsH = t.mh;
+  w_MjsD = t.md;
+  w_MjsC = t.col;
+  w_Mjs = t.mjs;
+  aCol = GetColorDisp(t.col);
 }
 
-void TJGdata::A_Mbs(int mbs) { w_Mbs = (mbs < 0 || mbs > 8) ? 0 : mbs; }
+void TJGdata::A_Mbs(int mbs) { w_Mbs = cc_value(mbs); }
 
-void TJGdata::A_Font(std::u16string fnt) {
-  // No name, or "<>", asks for the host's current font.
-  if (fnt.empty() || fnt == u"<>") fnt = CurFont;
-  w_Font = std::move(fnt);
-}
+void TJGdata::A_Font(std::u16string fnt) { w_Font = font_name(fnt, CurFont); }
 
 void TJGdata::A_PCol(int col, int mode) {
   if (mode == 1) col = ConvCol(col);
@@ -341,18 +277,9 @@ void TJGdata::A_PCol(int col, int mode) {
   aCol = GetColorDisp(col);
 }
 
-void TJGdata::A_SCol(int col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
-  w_SlCol = col;
-  aSCol = col;
-}
+void TJGdata::A_SCol(int col) { w_SlCol = aSCol = solid_colour(col); }
 
-void TJGdata::A_SColRGB(int r, int g, int b) {
-  auto channel = [](int v) { return (v < 0 || v > 255) ? 0 : v; };
-  const int v = channel(r) + channel(g) * 256 + channel(b) * 65536;
-  w_SlCol = v;
-  aSCol = v;
-}
+void TJGdata::A_SColRGB(int r, int g, int b) { w_SlCol = aSCol = rgb_value(r, g, b); }
 
 void TJGdata::A_Attr(int att) {
   // "z4" and "z5" exclude each other; "z5" wins.
@@ -461,20 +388,20 @@ void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double a
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  add_ring(*this, kKindSldO, EntSldO, EntSldON, ax, ay, ar, ah, aka, asa, ada, ari);
+  add_ring<SldOKind>(*this, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
                        double asa, double ada, double ari) {
-  give(add_ring(*this, kKindSldO, EntSldO, EntSldON, ax, ay, ar, ah, aka, asa, ada, ari), at);
+  give(add_ring<SldOKind>(*this, ax, ay, ar, ah, aka, asa, ada, ari), at);
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-  add_ring(*this, kKindSldG, EntSldG, EntSldGN, ax, ay, ar, ah, aka, asa, ada, ari);
+  add_ring<SldGKind>(*this, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
                        double asa, double ada, double ari) {
-  give(add_ring(*this, kKindSldG, EntSldG, EntSldGN, ax, ay, ar, ah, aka, asa, ada, ari), at);
+  give(add_ring<SldGKind>(*this, ax, ay, ar, ah, aka, asa, ada, ari), at);
 }
 
 }  // namespace tx58

@@ -1,5 +1,7 @@
 #include "exchange/jgdata.h"
 
+#include "exchange/entity_kinds.h"
+
 namespace tx58 {
 
 TJGdata::TJGdata() { DataInit(); }
@@ -46,24 +48,10 @@ void TJGdata::DataInit() {
     n = 0;
   };
   release(EntNo, EntN);
-  release(EntLine, EntLineN);
+  ForEachKind([&](auto kind) { release(kind.records(*this), kind.count(*this)); });
   EntSunLine = TJwwEntLine{};
   EntSunLine.att = TJwwEntAttr{0, 0, 0, 1, 1, 0, 0};
   EntSunLine.x2 = 1.0;
-  release(EntCirc, EntCircN);
-  release(EntArc, EntArcN);
-  release(EntText, EntTextN);
-  release(EntPnt, EntPntN);
-  release(EntMark, EntMarkN);
-  release(EntDim, EntDimN);
-  release(EntBlk, EntBlkN);
-  release(EntSld2, EntSld2N);
-  release(EntSld3, EntSld3N);
-  release(EntSld4, EntSld4N);
-  release(EntSldC, EntSldCN);
-  release(EntSldE, EntSldEN);
-  release(EntSldO, EntSldON);
-  release(EntSldG, EntSldGN);
   release(t_Mem, t_MemN);
   release(t_PLine, t_PLineN);
   aCol = aSCol = 0;
@@ -77,21 +65,7 @@ void TJGdata::DataFree() {
   release(LayName);
   release(IPoints);
   release(EntNo);
-  release(EntLine);
-  release(EntCirc);
-  release(EntArc);
-  release(EntText);
-  release(EntPnt);
-  release(EntMark);
-  release(EntDim);
-  release(EntBlk);
-  release(EntSld2);
-  release(EntSld3);
-  release(EntSld4);
-  release(EntSldC);
-  release(EntSldE);
-  release(EntSldO);
-  release(EntSldG);
+  ForEachKind([&](auto kind) { release(kind.records(*this)); });
   release(t_Mem);
   release(t_PLine);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "command_lines.h"
+#include "counts.h"
 #include "records.h"
-#include "../platform/memory.h"
 
 namespace tx58 {
 
@@ -21,42 +21,6 @@ struct TMojisyu {
   int MjsC = 0;
   friend bool operator==(const TMojisyu&, const TMojisyu&) = default;
 };
-
-// Counts are public: a count that a caller left out of step with its array
-// (negative, beyond it, or the array released by DataFree) is brought back
-// inside the array, so that the next record lands in it.
-template <class T>
-void keep_in_step(const std::vector<T>& a, int& count) {
-  if (count < 0) count = 0;
-  if (static_cast<std::size_t>(count) > a.size()) count = static_cast<int>(a.size());
-}
-
-// How many records of an array may be read: its count, but never beyond the
-// array (counts are public and may be out of step with it).
-template <class T>
-std::size_t records_in(const std::vector<T>& a, int count) {
-  return std::min(a.size(), static_cast<std::size_t>(std::max(count, 0)));
-}
-
-// Grows an entity array by the block rule: count first; at 1, 1001, 2001, ...
-// the length becomes count + 999 with zeroed slots. Returns the new element.
-template <class T>
-T& grow_block(std::vector<T>& a, int& count) {
-  keep_in_step(a, count);
-  ++count;
-  const auto n = static_cast<std::size_t>(count);
-  std::size_t len = a.size();
-  if (count % 1000 == 1) len = n + 999;
-  else if (len < n) len = (n + 999) / 1000 * 1000;  // shortened by a caller
-  if (len > a.size()) {
-    // Fresh memory is brought in a block at a time, not page by page as the
-    // zeros are written (the moves of a growth too).
-    if (len > a.capacity()) reserve_prepared(a, std::max(a.capacity() * 2, len), len);
-    prepare_elements(a, a.size(), len);
-  }
-  a.resize(len);  // may also cut a longer array: the rule sets the length
-  return a[n - 1];
-}
 
 // What a failed save does with the old file at its path: remove it (the host
 // must not read its own selection back as our answer) or keep it untouched.
@@ -347,31 +311,6 @@ class TJGdata {
   int ConvCol(int col) const;
   int ConvLtp(int ltp) const;
 
- private:
-  // ---- bulk internals (bulk.cpp)
-  // One writer per entity kind: attribute commands resolved against the
-  // overrides, then the entity command. no is the index in the kind's array.
-  void S_EntLine(int no, int a1, int a2, int a3, int a4, int a5);
-  void S_EntCirc(int no, int a1, int a2, int a3, int a4, int a5);
-  void S_EntArc(int no, int a1, int a2, int a3, int a4, int a5);
-  void S_EntText(int no, int a1, int a2, int a6, int a7);
-  void S_EntPnt(int no, int a1, int a2, int a3, int a5);
-  void S_EntMark(int no, int a1, int a2, int a3, int a5);
-  void S_EntDim(int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
-  void S_EntSld2(int no, int a1, int a2, int a3, int a5, int a8);
-  void S_EntSld3(int no, int a1, int a2, int a3, int a8);
-  void S_EntSld4(int no, int a1, int a2, int a3, int a8);
-  void S_EntSldC(int no, int a1, int a2, int a3, int a8);
-  void S_EntSldE(int no, int a1, int a2, int a3, int a5, int a8);
-  void S_EntSldO(int no, int a1, int a2, int a3, int a8);
-  void S_EntSldG(int no, int a1, int a2, int a3, int a8);
-  // The line writer that opens a "pl" group when the line starts curve c and
-  // closes it with "#" unless EntNo[pos + 1] is the next line of that curve.
-  void S_EntLinep(int no, int pos, int& c, int a1, int a2, int a3, int a4, int a5);
-  // Calls the writer of kind yn; blocks and unknown kinds write nothing.
-  void S_EntKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
-  // The solid colour command of a record with attribute att and RGB colour color.
-  void S_EntSolidCol(const TJwwEntAttr& att, int color, int a3, int a8);
 };
 
 }  // namespace tx58

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "exchange/entity_kinds.h"
 #include "exchange/reader_rules.h"
 #include "platform/memory.h"
 #include "platform/text_file.h"
@@ -250,25 +251,8 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   auto reserve_all = [&] {
     if (done * 32 < total) return;  // too early for a fair rate
     const double rate = total / done;
-    auto each = [&](auto&& f) {
-      f(EntNo, EntN);
-      f(EntLine, EntLineN);
-      f(EntCirc, EntCircN);
-      f(EntArc, EntArcN);
-      f(EntText, EntTextN);
-      f(EntPnt, EntPntN);
-      f(EntMark, EntMarkN);
-      f(EntDim, EntDimN);
-      f(EntBlk, EntBlkN);
-      f(EntSld2, EntSld2N);
-      f(EntSld3, EntSld3N);
-      f(EntSld4, EntSld4N);
-      f(EntSldC, EntSldCN);
-      f(EntSldE, EntSldEN);
-      f(EntSldO, EntSldON);
-      f(EntSldG, EntSldGN);
-    };
-    each([&](auto& a, int n) { reserve_ahead(a, n, rate); });
+    reserve_ahead(EntNo, EntN, rate);
+    ForEachKind([&](auto kind) { reserve_ahead(kind.records(*this), kind.count(*this), rate); });
   };
   // Line by line as the file is read: neither its bytes nor its text are
   // ever held whole.

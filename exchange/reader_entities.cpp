@@ -2,22 +2,12 @@
 // in the file-order list and copies the running attribute into it.
 #include <cmath>
 
+#include "exchange/entity_store.h"
 #include "exchange/reader_rules.h"
 
 namespace tx58::reader {
 
 namespace {
-
-// Appends one record: file-order entry first, then the block growth, then the
-// running attribute.
-template <class T>
-T& add(TJGdata& d, int kind, std::vector<T>& a, int& count) {
-  keep_in_step(a, count);  // so that EntNo gets the index the record will have
-  d.SetEntNo(kind, count);
-  T& e = grow_block(a, count);
-  d.SetEntAttr(e.att);
-  return e;
-}
 
 // "z1".."z5" and "hhp" apply to one entity only; an entity line other than a
 // plain line also ends a curve group and a pending dimension.
@@ -53,7 +43,7 @@ void fill_arc_solid(const Fields& f, const TJGdata& d, T& s) {
 }
 
 void add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
-  auto& s = add(d, kKindSld2, d.EntSld2, d.EntSld2N);
+  auto& s = AddRecord<Sld2Kind>(d);
   s.Color = d.w_SlCol;
   s.x1 = x1;
   s.y1 = y1;
@@ -68,7 +58,7 @@ struct Corner {
 bool same(Corner a, Corner b) { return same_corner(a.x, a.y, b.x, b.y); }
 
 void add_solid3(TJGdata& d, Corner a, Corner b, Corner c) {
-  auto& s = add(d, kKindSld3, d.EntSld3, d.EntSld3N);
+  auto& s = AddRecord<Sld3Kind>(d);
   s.Color = d.w_SlCol;
   s.x1 = a.x;
   s.y1 = a.y;
@@ -80,6 +70,11 @@ void add_solid3(TJGdata& d, Corner a, Corner b, Corner c) {
 
 }  // namespace
 
+// The reader and the appends reduce degenerate solids differently, on
+// purpose. The reader takes a solid as the host stored it: only corners the
+// same to 1e-12 merge, and a reduced solid keeps the host's corner order.
+// The appends follow the writer (rules::reduce_solid4, 1e-10): what is
+// appended is exactly what S_EntAll can write back.
 bool same_corner(double ax, double ay, double bx, double by) {
   // Extended precision, so that corners 1e-12 apart still count as one.
   constexpr long double kTol = 1e-12L;
@@ -88,7 +83,7 @@ bool same_corner(double ax, double ay, double bx, double by) {
 }
 
 void circle(const Fields& f, TJGdata& d) {
-  auto& c = add(d, kKindCircle, d.EntCirc, d.EntCircN);
+  auto& c = AddRecord<CircleKind>(d);
   c.cx = f.F(1);
   c.cy = f.F(2);
   c.cr = f.F(3);
@@ -96,7 +91,7 @@ void circle(const Fields& f, TJGdata& d) {
 }
 
 void arc(const Fields& f, TJGdata& d) {
-  auto& a = add(d, kKindArc, d.EntArc, d.EntArcN);
+  auto& a = AddRecord<ArcKind>(d);
   a.cx = f.F(1);
   a.cy = f.F(2);
   a.cr = f.F(3);
@@ -111,7 +106,7 @@ void text(const Fields& f, TJGdata& d) {
   const std::u16string_view key = f[0];
   if (d.w_DimFl && key == kTextKindKeyword[2]) {
     // "msg", a plain line, then "cs": the pending line and this text form a dimension.
-    auto& dim = add(d, kKindDim, d.EntDim, d.EntDimN);
+    auto& dim = AddRecord<DimKind>(d);
     dim.lin = d.EntSunLine;
     dim.lin.CrvNo = 0;
     d.SetEntAttr(dim.txt.att);
@@ -119,14 +114,14 @@ void text(const Fields& f, TJGdata& d) {
   } else {
     int no = 0;
     while (no < 9 && kTextKindKeyword[static_cast<std::size_t>(no)] != key) ++no;
-    auto& t = add(d, kKindText, d.EntText, d.EntTextN);
+    auto& t = AddRecord<TextKind>(d);
     fill_text(f, d, t, no);
   }
   after_entity(d);
 }
 
 void point(const Fields& f, TJGdata& d) {
-  auto& p = add(d, kKindPnt, d.EntPnt, d.EntPntN);
+  auto& p = AddRecord<PntKind>(d);
   p.att.Col = d.w_PtCol;
   p.px = f.F(1);
   p.py = f.F(2);
@@ -134,7 +129,7 @@ void point(const Fields& f, TJGdata& d) {
 }
 
 void marker(const Fields& f, TJGdata& d) {
-  auto& m = add(d, kKindMark, d.EntMark, d.EntMarkN);
+  auto& m = AddRecord<MarkKind>(d);
   m.att.Col = d.w_PtCol;
   m.px = f.F(1);
   m.py = f.F(2);
@@ -145,7 +140,7 @@ void marker(const Fields& f, TJGdata& d) {
 }
 
 void block(const Fields& f, TJGdata& d) {
-  auto& b = add(d, kKindBlk, d.EntBlk, d.EntBlkN);
+  auto& b = AddRecord<BlkKind>(d);
   b.px = f.F(1);
   b.py = f.F(2);
   b.nam = f[3];
@@ -177,7 +172,7 @@ void solid_four(const Fields& f, TJGdata& d) {
   else if (same(p3, p1) || same(p3, p2)) add_solid3(d, p1, p2, p4);
   else if (same(p2, p1)) add_solid3(d, p1, p3, p4);
   else {
-    auto& s = add(d, kKindSld4, d.EntSld4, d.EntSld4N);
+    auto& s = AddRecord<Sld4Kind>(d);
     s.Color = d.w_SlCol;
     s.x1 = p1.x;
     s.y1 = p1.y;
@@ -192,28 +187,28 @@ void solid_four(const Fields& f, TJGdata& d) {
 }
 
 void solid_circle(const Fields& f, TJGdata& d) {
-  auto& s = add(d, kKindSldC, d.EntSldC, d.EntSldCN);
+  auto& s = AddRecord<SldCKind>(d);
   fill_arc_solid(f, d, s);
   s.fl = f.I(8);
   after_entity(d);
 }
 
 void solid_circumference(const Fields& f, TJGdata& d) {
-  auto& s = add(d, kKindSldE, d.EntSldE, d.EntSldEN);
+  auto& s = AddRecord<SldEKind>(d);
   fill_arc_solid(f, d, s);
   s.fl = f.I(8);
   after_entity(d);
 }
 
 void solid_ring(const Fields& f, TJGdata& d) {
-  auto& s = add(d, kKindSldO, d.EntSldO, d.EntSldON);
+  auto& s = AddRecord<SldOKind>(d);
   fill_arc_solid(f, d, s);
   s.ri = f.F(8);
   after_entity(d);
 }
 
 void solid_ring_width(const Fields& f, TJGdata& d) {
-  auto& s = add(d, kKindSldG, d.EntSldG, d.EntSldGN);
+  auto& s = AddRecord<SldGKind>(d);
   fill_arc_solid(f, d, s);
   s.ri = f.F(8);
   after_entity(d);
@@ -230,7 +225,7 @@ void plain_line(const Fields& f, TJGdata& d) {
     l.x2 = f.F(2);
     l.y2 = f.F(3);
   } else {
-    auto& l = add(d, kKindLine, d.EntLine, d.EntLineN);
+    auto& l = AddRecord<LineKind>(d);
     l.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
     l.x1 = f.F(0);
     l.y1 = f.F(1);

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "exchange/jgdata.h"
+#include "exchange/entity_rules.h"
 #include "text/number.h"
 
 namespace tx58 {
@@ -103,8 +103,7 @@ void TJGdata::S_Ltp(int ltp, int mode) {
 void TJGdata::S_Wid(int wid) {
   // Without a width line in the input the host is never told a width.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
+  wid = rules::width_value(wid, CurWid);
   if (!w_FlgWid && wid == w_Wid) return;
   SendMem(keyword_dec(u"lw", wid));
   w_Wid = wid;
@@ -113,15 +112,12 @@ void TJGdata::S_Wid(int wid) {
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
   if (mode == 1) col = ConvCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
+  const rules::TextSize t = rules::text_size(*this, {mjs, mw, mh, md, col});
+  mjs = t.mjs;
+  mw = t.mw;
+  mh = t.mh;
+  md = t.md;
+  col = t.col;
   const bool size_changed =
       mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
   if (!w_FlgMjs && mjs == w_Mjs && !size_changed) return;
@@ -144,7 +140,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
 }
 
 void TJGdata::S_Mbs(int mbs) {
-  if (mbs < 0 || mbs > 8) mbs = 0;
+  mbs = rules::cc_value(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendMem(keyword_dec(u"cc", mbs));
   w_Mbs = mbs;
@@ -152,8 +148,7 @@ void TJGdata::S_Mbs(int mbs) {
 }
 
 void TJGdata::S_Font(std::u16string_view fnt) {
-  // No name, or "<>", asks for the host's current font.
-  std::u16string_view name = (fnt.empty() || fnt == u"<>") ? std::u16string_view(CurFont) : fnt;
+  std::u16string_view name = rules::font_name(fnt, CurFont);
   std::u16string room;
   name = one_line(name, room);  // compared as it is written
   if (!w_FlgFont && name == w_Font) return;
@@ -173,7 +168,7 @@ void TJGdata::S_PCol(int col, int mode) {
 }
 
 void TJGdata::S_SCol(int col) {
-  if (col < 0 || col > 0xFFFFFF) col = 0;
+  col = rules::solid_colour(col);
   // The solid colour rides on line colour 10: both must already be in force.
   if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
   SendMem(keyword_dec(u"lc10 ", col));
@@ -184,10 +179,9 @@ void TJGdata::S_SCol(int col) {
 }
 
 void TJGdata::S_SColRGB(int r, int g, int b) {
-  auto channel = [](int v) { return (v < 0 || v > 255) ? 0 : v; };
   // The same "lc10 " command as S_SCol, so the same bookkeeping: it also
   // switches the line colour to 10.
-  S_SCol(channel(r) + channel(g) * 256 + channel(b) * 65536);
+  S_SCol(rules::rgb_value(r, g, b));
 }
 
 void TJGdata::S_Attr(int att) {

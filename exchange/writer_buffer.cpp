@@ -41,18 +41,13 @@ void TJGdata::S_Init() {
 void TJGdata::SendMem(std::u16string s) { send_line(s); }
 
 std::size_t TJGdata::next_mem_line() {
-  // The count is public: one set outside the buffer is brought back to it
-  // first, as SaveTempFile reads it, so that counting on cannot overflow
-  // (the buffer holds fewer than INT_MAX lines).
-  if (t_MemN < 0)
-    t_MemN = 0;
-  else if (static_cast<std::size_t>(t_MemN) > t_Mem.size())
-    t_MemN = static_cast<int>(t_Mem.size());
-  const auto n = static_cast<std::size_t>(t_MemN) + 1;
-  // The block rule of grow_block: at 1, 1001, 2001, ... lines the buffer's
-  // length becomes the count + 999; so it does when a caller shortened it.
-  if (n % 1000 == 1 || t_Mem.size() < n) t_Mem.resize(n + 999);
-  t_MemN = static_cast<int>(n);
+  // A count set outside the buffer is brought back to it first, as
+  // SaveTempFile reads it, so that counting on cannot overflow (the buffer
+  // holds fewer than INT_MAX lines).
+  keep_in_step(t_Mem, t_MemN);
+  const auto n = static_cast<std::size_t>(++t_MemN);
+  const std::size_t len = block_length(n, t_Mem.size());
+  if (len != t_Mem.size()) t_Mem.resize(len);
   return n - 1;
 }
 

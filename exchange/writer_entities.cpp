@@ -1,29 +1,19 @@
 // Entity commands: one host command per entity, degenerate entities left out.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "geometry/geometry.h"
-#include "exchange/jgdata.h"
+#include "exchange/entity_rules.h"
 #include "text/number.h"
 #include "text/strings.h"
 
 namespace tx58 {
 
+using namespace rules;
+
 namespace {
-
-// Tolerance of every degeneracy test, compared in extended precision: a
-// Double of exactly 1e-10 lies just above it.
-constexpr long double kEps = 1e-10L;
-
-bool coincide(double px, double py, double qx, double qy) {
-  return std::fabs(static_cast<long double>(qx) - px) < kEps &&
-         std::fabs(static_cast<long double>(qy) - py) < kEps;
-}
-
-bool at_most_eps(double v) { return static_cast<long double>(v) <= kEps; }
-bool abs_at_most_eps(double v) { return std::fabs(static_cast<long double>(v)) <= kEps; }
 
 // Builds one line in reused buffers. Keywords and numbers are ASCII and are
 // kept as bytes; only a text (or a keyword beyond ASCII) makes the line UTF-16.
@@ -102,13 +92,6 @@ std::u16string_view text_keyword(int no) {
 
 bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
-// Outer radius, flatness and inner radius of a ring that can be drawn.
-bool ring_ok(double r, double h, double ri) {
-  return !at_most_eps(r) && !at_most_eps(ri) &&
-         !(static_cast<long double>(ri) >= static_cast<long double>(r) - kEps) &&
-         !abs_at_most_eps(h);
-}
-
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
@@ -151,9 +134,7 @@ void TJGdata::S_PLine() {
 void TJGdata::S_Ten(double x, double y) { LineText(u"pt").num(x).num(y).send(*this); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (abs_at_most_eps(bai)) bai = 1.0;
-  LineText(u"pt").num(x).num(y).num(bai).num(ang).dec(cod).send(*this);
+  LineText(u"pt").num(x).num(y).num(marker_scale(bai)).num(ang).dec(marker_code(cod)).send(*this);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
@@ -167,7 +148,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 }
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-  if (abs_at_most_eps(x2) && abs_at_most_eps(y2)) return;
+  if (no_direction(x2, y2)) return;
   if (blank(m)) return;
   // The blank test strips spaces; the line keeps the text as given, but for
   // control characters.
@@ -177,15 +158,9 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u1
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
   if (coincide(lx1, ly1, lx2, ly2)) return;
-  if (abs_at_most_eps(tx2) && abs_at_most_eps(ty2)) return;
+  if (no_direction(tx2, ty2)) return;
   std::u16string length_text;
-  if (blank(m)) {
-    // The line's length, rounded to a multiple of the tolerance.
-    const long double len = PointDistance(lx1, ly1, lx2, ly2);
-    const long double rounded = std::trunc(len / kEps + 0.5L) * kEps;
-    length_text = FloatToText(static_cast<double>(rounded));
-    m = length_text;
-  }
+  if (blank(m)) m = length_text = dim_length_text(lx1, ly1, lx2, ly2);
   SendMem(u"msg");
   LineText(u"").num(lx1).num(ly1).num(lx2).num(ly2).send(*this);
   LineText(u"cs").num(tx1).num(ty1).num(tx2).num(ty2).text(m).send(*this);
@@ -203,13 +178,10 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-  // The first pair of coinciding corners decides; a diagonal pair leaves no area.
-  if (coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-  if (coincide(x1, y1, x3, y3)) return;
-  if (coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  if (coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-  if (coincide(x2, y2, x4, y4)) return;
-  if (coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  const std::array<double, 4> x{x1, x2, x3, x4}, y{y1, y2, y3, y4};
+  const SolidCorners c = reduce_solid4(x, y);
+  if (c.n == 0) return;
+  if (c.n == 3) return S_Solid3(x[c.at[0]], y[c.at[0]], x[c.at[1]], y[c.at[1]], x[c.at[2]], y[c.at[2]]);
   LineText(u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).num(x4).num(y4).send(*this);
 }
 

@@ -45,4 +45,15 @@ void reserve_prepared(std::vector<T>& a, std::size_t n, std::size_t large) {
   a.swap(b);
 }
 
+// a.resize(len), fresh memory brought in a block at a time rather than page
+// by page as the zeros are written (the moves of a growth too).
+template <class T>
+void resize_prepared(std::vector<T>& a, std::size_t len) {
+  if (len > a.size()) {
+    if (len > a.capacity()) reserve_prepared(a, std::max(a.capacity() * 2, len), len);
+    prepare_elements(a, a.size(), len);
+  }
+  a.resize(len);
+}
+
 }  // namespace tx58

@@ -376,6 +376,27 @@ TEST(EntityAppends, DegenerateQuadrilateralsBecomeTheRightTriangle) {
   }
 }
 
+// The reader keeps a solid as the host stored it (corners merge within
+// 1e-12); the appends reduce as the writer does (1e-10), so that an appended
+// solid is one S_EntAll writes back. Corners 5e-11 apart show the difference.
+TEST(EntityAppends, SolidsReduceAsTheWriterNotAsTheReader) {
+  TJGdata read;
+  read.ReadTempText(u"sl 0 0 5e-11 0 1 0 1 1\n");
+  EXPECT_EQ(read.EntSld4N, 1);
+  EXPECT_EQ(read.EntSld3N, 0);
+
+  TJGdata appended;
+  appended.A_Solid4(0, 0, 5e-11, 0, 1, 0, 1, 1);
+  EXPECT_EQ(appended.EntSld4N, 0);
+  ASSERT_EQ(appended.EntSld3N, 1);
+
+  // The writer agrees with the appends: the same corners write a triangle.
+  appended.S_Init();
+  appended.S_Solid4(0, 0, 5e-11, 0, 1, 0, 1, 1);
+  ASSERT_GE(appended.t_MemN, 1);
+  EXPECT_EQ(std::u16string(appended.t_Mem[0]), u"sl 0 0 1 0 1 1");
+}
+
 TEST(EntityAppends, Texts) {
   TJGdata d;
   d.Mojisyu[3] = TMojisyu{4, 5, 0.5, 6};

@@ -1,0 +1,224 @@
+// Which of the dialog's choices treats which entity kind, and which end
+// points a treated entity offers, in the order a run visits the kinds (the
+// answer's order). The extraction, the summary and the picture all read it.
+#pragma once
+
+#include <string_view>
+
+#include "../exchange/entity_kinds.h"
+#include "../geometry/geometry.h"
+
+namespace tx58 {
+
+// The choices that drive one run (the dialog's ch1..ch7, stp, tm1, tm2, col).
+struct GaibuChoices {
+  bool ch1 = true, ch2 = true, ch3 = true, ch4 = true, ch5 = true, ch6 = true, ch7 = true;
+  int stp = 0;       // 0 plain points, else point markers
+  int tm1 = 0;       // marker kind index 0..6
+  double tm2 = 1.0;  // marker scale
+  int col = 0;       // colour list index 0..265
+};
+
+// The progress texts, in the order they are shown.
+inline constexpr std::u16string_view kStageLine = u"線分データ参照中です";
+inline constexpr std::u16string_view kStageArc = u"円弧・楕円データ参照中です";
+inline constexpr std::u16string_view kStageSld2 = u"線形ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSld3 = u"三角形ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSld4 = u"四角形ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSldC = u"円ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSldE = u"円周ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageRing = u"円環ソリッドデータ参照中です";
+inline constexpr std::u16string_view kStageSave = u"ファイル生成中です";
+
+// The seven choices and their names in the dialog's count of the selection.
+struct ChoiceLabel {
+  bool GaibuChoices::*on;
+  std::u16string_view label;
+};
+inline constexpr ChoiceLabel kChoices[] = {
+    {&GaibuChoices::ch1, u"線分"},  {&GaibuChoices::ch2, u"円弧"}, {&GaibuChoices::ch3, u"線形S"},
+    {&GaibuChoices::ch4, u"多角S"}, {&GaibuChoices::ch5, u"円S"},  {&GaibuChoices::ch6, u"円周S"},
+    {&GaibuChoices::ch7, u"円環S"}};
+
+// True for an entity the run passes by: a "z3" line before it set bit 4.
+bool AttrSkipped(const TJwwEntAttr& att);
+// The end parameter angle sa + da of an arc-shaped solid, summed in long double.
+double SolidEndAngle(double sa, double da);
+// True when an arc from sa to ea (degrees) is a full circle or has no length.
+bool ArcSweepSkipped(double sa, double ea);
+// True when a ring solid's sweep da (radians) is a full turn or nothing.
+bool RingSweepSkipped(double da);
+
+// The two ends of an elliptic arc from sa over da (radians).
+template <class Add>
+void ArcEnds(double cx, double cy, double r, double he, double ka, double sa, double da,
+             Add& add) {
+  double x = 0, y = 0;
+  EllipsePoint(x, y, cx, cy, r, he, ka, sa);
+  add(x, y);
+  EllipsePoint(x, y, cx, cy, r, he, ka, SolidEndAngle(sa, da));
+  add(x, y);
+}
+
+// Treated<Kind>: the choice that treats the kind, the progress text shown
+// before its records (none: the stage goes on), how many end points one
+// record offers at most, whether a record is offered at all (Offered) and
+// its end points in order (Ends, calling add(x, y) for each).
+template <class Kind>
+struct Treated;
+
+template <>
+struct Treated<LineKind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch1;
+  static constexpr std::u16string_view stage = kStageLine;
+  static constexpr int most = 2;
+  static bool Offered(const TJwwEntLine& e) { return !AttrSkipped(e.att); }
+  template <class Add>
+  static void Ends(const TJwwEntLine& e, Add&& add) {
+    add(e.x1, e.y1);
+    add(e.x2, e.y2);
+  }
+};
+
+template <>
+struct Treated<ArcKind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch2;
+  static constexpr std::u16string_view stage = kStageArc;
+  static constexpr int most = 2;
+  static bool Offered(const TJwwEntArc& e) {
+    return !AttrSkipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
+  }
+  template <class Add>
+  static void Ends(const TJwwEntArc& e, Add&& add) {
+    double x = 0, y = 0;
+    EllipsePointDeg(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
+    add(x, y);
+    EllipsePointDeg(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.ea);
+    add(x, y);
+  }
+};
+
+template <>
+struct Treated<Sld2Kind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch3;
+  static constexpr std::u16string_view stage = kStageSld2;
+  static constexpr int most = 2;
+  static bool Offered(const TJwwEntSld2& e) { return !AttrSkipped(e.att); }
+  template <class Add>
+  static void Ends(const TJwwEntSld2& e, Add&& add) {
+    add(e.x1, e.y1);
+    add(e.x2, e.y2);
+  }
+};
+
+template <>
+struct Treated<Sld3Kind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch4;
+  static constexpr std::u16string_view stage = kStageSld3;
+  static constexpr int most = 3;
+  static bool Offered(const TJwwEntSld3& e) { return !AttrSkipped(e.att); }
+  template <class Add>
+  static void Ends(const TJwwEntSld3& e, Add&& add) {
+    add(e.x1, e.y1);
+    add(e.x2, e.y2);
+    add(e.x3, e.y3);
+  }
+};
+
+template <>
+struct Treated<Sld4Kind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch4;
+  static constexpr std::u16string_view stage = kStageSld4;
+  static constexpr int most = 4;
+  static bool Offered(const TJwwEntSld4& e) { return !AttrSkipped(e.att); }
+  template <class Add>
+  static void Ends(const TJwwEntSld4& e, Add&& add) {
+    add(e.x1, e.y1);
+    add(e.x2, e.y2);
+    add(e.x3, e.y3);
+    add(e.x4, e.y4);
+  }
+};
+
+// Circle solids add the centre for fl 0 and the tangent crossing for fl -1.
+template <>
+struct Treated<SldCKind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch5;
+  static constexpr std::u16string_view stage = kStageSldC;
+  static constexpr int most = 3;
+  static bool Offered(const TJwwEntSldC& e) { return !AttrSkipped(e.att) && e.fl != 100; }
+  template <class Add>
+  static void Ends(const TJwwEntSldC& e, Add&& add) {
+    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+    if (e.fl == 0) {
+      add(e.cx, e.cy);
+    } else if (e.fl == -1) {
+      double x = 0, y = 0;
+      TangentCorner(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
+      add(x, y);
+    }
+  }
+};
+
+// Circumference solids offer only their two arc ends.
+template <>
+struct Treated<SldEKind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch6;
+  static constexpr std::u16string_view stage = kStageSldE;
+  static constexpr int most = 2;
+  static bool Offered(const TJwwEntSldC& e) { return !AttrSkipped(e.att) && e.fl != 100; }
+  template <class Add>
+  static void Ends(const TJwwEntSldC& e, Add&& add) {
+    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+  }
+};
+
+// Ring solids: the ends of the outer edge, then of the inner one.
+template <>
+struct Treated<SldOKind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch7;
+  static constexpr std::u16string_view stage = kStageRing;
+  static constexpr int most = 4;
+  static bool Offered(const TJwwEntSldD& e) {
+    return !AttrSkipped(e.att) && !RingSweepSkipped(e.da);
+  }
+  template <class Add>
+  static void Ends(const TJwwEntSldD& e, Add&& add) {
+    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+    ArcEnds(e.cx, e.cy, e.ri, e.he, e.ka, e.sa, e.da, add);
+  }
+};
+
+// Rings of a width go on in the ring stage; their inner edge has its own flatness.
+template <>
+struct Treated<SldGKind> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch7;
+  static constexpr std::u16string_view stage = {};
+  static constexpr int most = 4;
+  static bool Offered(const TJwwEntSldD& e) {
+    return !AttrSkipped(e.att) && !RingSweepSkipped(e.da);
+  }
+  template <class Add>
+  static void Ends(const TJwwEntSldD& e, Add&& add) {
+    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+    if (e.ri == 0) {
+      // The inner edge has shrunk to the centre; its flatness would be x/0.
+      add(e.cx, e.cy);
+      add(e.cx, e.cy);
+      return;
+    }
+    ArcEnds(e.cx, e.cy, e.ri, InnerFlatness(e.cr, e.ri, e.he), e.ka, e.sa, e.da, add);
+  }
+};
+
+// The treated kinds in the order a run visits them.
+using TreatedKinds = KindList<LineKind, ArcKind, Sld2Kind, Sld3Kind, Sld4Kind, SldCKind,
+                              SldEKind, SldOKind, SldGKind>;
+
+// True when choices c treat this record of kind Kind.
+template <class Kind>
+bool IsTreated(const GaibuChoices& c, const typename Kind::record_type& r) {
+  return c.*Treated<Kind>::choice && Treated<Kind>::Offered(r);
+}
+
+}  // namespace tx58

@@ -1,0 +1,59 @@
+#include "endpoints/pipeline.h"
+
+namespace tx58 {
+
+CommandWriter::CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed,
+                             const T1pField* pts, Emit emit, double bai, int cod)
+    : out_(out), fn_(fn), failed_(failed), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
+      thread_([this] { Work(); }) {}
+
+void CommandWriter::Hand(std::size_t n) {
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    if (error_) std::rethrow_exception(error_);
+    ready_ = n;
+  }
+  cv_.notify_one();
+}
+
+bool CommandWriter::Finish() {
+  Join(false);
+  if (error_) std::rethrow_exception(error_);
+  return saved_;
+}
+
+void CommandWriter::Join(bool stop) {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    done_ = true;
+    stop_ = stop;
+  }
+  cv_.notify_one();
+  thread_.join();
+}
+
+bool CommandWriter::More() {
+  std::size_t upto = 0;
+  {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return ready_ > next_ || done_; });
+    if (stop_) throw Stopped{};
+    upto = ready_;
+  }
+  if (next_ == upto) return false;  // done, and nothing left
+  for (; next_ < upto; ++next_) emit_(out_, pts_[next_], bai_, cod_);
+  return true;
+}
+
+void CommandWriter::Work() {
+  try {
+    saved_ = out_.SaveTempFile(fn_, [this] { return More(); }, failed_);
+  } catch (const Stopped&) {
+  } catch (...) {
+    const std::lock_guard<std::mutex> lock(m_);
+    error_ = std::current_exception();
+  }
+}
+
+}  // namespace tx58

@@ -1,0 +1,108 @@
+// The extraction's speed plumbing, kept apart from what it finds: a second
+// thread that writes the commands of accepted points while more are found,
+// and a ring that fetches the memory of a point's search a few calls early.
+// Neither changes a point or its order.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "extract.h"
+
+namespace tx58 {
+
+// Writes the commands of accepted points on a second thread while the caller
+// goes on finding points, and saves the answer file as the lines come.
+//
+// The hand-over: the writer thread touches only out's command buffer and
+// writer state (t_Mem, t_MemN, the w_ values) through emit and SaveTempFile;
+// the finding thread reads only the entity arrays, and the points list pts,
+// which must not move while the writer runs. Each batch of points is final
+// once handed over (Hand), and the commands go out in the list's order.
+class CommandWriter {
+ public:
+  using Emit = void (*)(TJGdata&, const T1pField&, double, int);
+
+  CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed, const T1pField* pts,
+                Emit emit, double bai, int cod);
+  CommandWriter(const CommandWriter&) = delete;
+  CommandWriter& operator=(const CommandWriter&) = delete;
+  // Leaving without Finish (the caller failed): the writer stops where it
+  // is, and the file at fn is left as it was.
+  ~CommandWriter() { Join(true); }
+
+  // pts[0 .. n) are final and may be written.
+  void Hand(std::size_t n);
+  // Waits until every point handed over is written and the file saved, and
+  // answers whether it was; a failure of the writer is thrown here, on the
+  // caller's thread.
+  bool Finish();
+
+ private:
+  struct Stopped {};
+  void Join(bool stop);
+  bool More();  // writes the next points handed over; false once all are written
+  void Work();
+
+  TJGdata& out_;
+  const std::u16string& fn_;
+  const FailedSave failed_;
+  const T1pField* const pts_;
+  const Emit emit_;
+  const double bai_;
+  const int cod_;
+  std::size_t next_ = 0;  // the writer's own
+  bool saved_ = false;    // read after the join
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t ready_ = 0;
+  bool done_ = false, stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: starts once the rest is in place
+};
+
+// Candidates are taken in their order, each kAhead offers after it came; in
+// between, the memory its search will read is fetched (the table slot early,
+// the point that slot holds halfway), so that the searches do not wait for
+// memory one after another.
+class PrefetchRing {
+ public:
+  struct Candidate {
+    double x = 0, y = 0;
+    PointIndex::Key key;
+    PointIndex::Probe probe;
+  };
+
+  // Offers (x, y); take(candidate) runs for the one offered kAhead calls ago.
+  template <class Take>
+  void Offer(const TEndPoints& points, double x, double y, Take&& take) {
+    Candidate& fresh = pending_[offered_ % kAhead];
+    if (offered_ >= kAhead) take(fresh);
+    fresh.x = x;
+    fresh.y = y;
+    fresh.key = PointIndex::KeyOf(x, y);
+    fresh.probe = points.Ahead(fresh.key);
+    if (offered_ >= kAhead / 2) points.AheadPoint(pending_[(offered_ - kAhead / 2) % kAhead].probe);
+    ++offered_;
+  }
+
+  // Takes every candidate still waiting.
+  template <class Take>
+  void Drain(Take&& take) {
+    for (std::size_t k = offered_ > kAhead ? offered_ - kAhead : 0; k < offered_; ++k)
+      take(pending_[k % kAhead]);
+    offered_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 16;
+  std::array<Candidate, kAhead> pending_{};
+  std::size_t offered_ = 0;  // candidates offered since the last drain
+};
+
+}  // namespace tx58

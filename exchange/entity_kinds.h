@@ -1,0 +1,116 @@
+// Every entity kind TJGdata holds, described once: its code (the yn of an
+// EntNo entry), its name, its record type, and the array and count that hold
+// its records. Set-up and release, the reader, the bulk writer and the tools
+// reach the kinds through this list; adding a kind starts here.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "jgdata.h"
+
+namespace tx58 {
+
+// Names of the kind codes 1..15; 0 names a code that is not a kind.
+inline constexpr std::string_view kEntKindNames[16] = {
+    "?",      "line",   "circle", "arc",    "text",   "point",  "marker", "dim",
+    "block",  "solid2", "solid3", "solid4", "solidC", "solidE", "solidO", "solidG"};
+
+inline constexpr std::string_view EntKindName(int yn) {
+  return yn >= 1 && yn <= 15 ? kEntKindNames[yn] : kEntKindNames[0];
+}
+
+template <EntKind Code, class Record, std::vector<Record> TJGdata::*Array,
+          int TJGdata::*Count>
+struct EntityKind {
+  using record_type = Record;
+  static constexpr EntKind code = Code;
+  static constexpr std::string_view name() { return kEntKindNames[Code]; }
+
+  static std::vector<Record>& records(TJGdata& d) { return d.*Array; }
+  static const std::vector<Record>& records(const TJGdata& d) { return d.*Array; }
+  static int& count(TJGdata& d) { return d.*Count; }
+  static int count(const TJGdata& d) { return d.*Count; }
+  // Records that may be read: the count, never beyond the array.
+  static std::size_t held(const TJGdata& d) { return records_in(d.*Array, d.*Count); }
+  // Record no, or nullptr when it is not held.
+  static Record* at(TJGdata& d, int no) { return record_at(d.*Array, d.*Count, no); }
+  static const Record* at(const TJGdata& d, int no) {
+    return record_at(d.*Array, d.*Count, no);
+  }
+};
+
+using LineKind = EntityKind<kKindLine, TJwwEntLine, &TJGdata::EntLine, &TJGdata::EntLineN>;
+using CircleKind = EntityKind<kKindCircle, TJwwEntCircle, &TJGdata::EntCirc, &TJGdata::EntCircN>;
+using ArcKind = EntityKind<kKindArc, TJwwEntArc, &TJGdata::EntArc, &TJGdata::EntArcN>;
+using TextKind = EntityKind<kKindText, TJwwEntText, &TJGdata::EntText, &TJGdata::EntTextN>;
+using PntKind = EntityKind<kKindPnt, TJwwEntPnt, &TJGdata::EntPnt, &TJGdata::EntPntN>;
+using MarkKind = EntityKind<kKindMark, TJwwEntMark, &TJGdata::EntMark, &TJGdata::EntMarkN>;
+using DimKind = EntityKind<kKindDim, TJwwEntDim, &TJGdata::EntDim, &TJGdata::EntDimN>;
+using BlkKind = EntityKind<kKindBlk, TJwwEntBlk, &TJGdata::EntBlk, &TJGdata::EntBlkN>;
+using Sld2Kind = EntityKind<kKindSld2, TJwwEntSld2, &TJGdata::EntSld2, &TJGdata::EntSld2N>;
+using Sld3Kind = EntityKind<kKindSld3, TJwwEntSld3, &TJGdata::EntSld3, &TJGdata::EntSld3N>;
+using Sld4Kind = EntityKind<kKindSld4, TJwwEntSld4, &TJGdata::EntSld4, &TJGdata::EntSld4N>;
+using SldCKind = EntityKind<kKindSldC, TJwwEntSldC, &TJGdata::EntSldC, &TJGdata::EntSldCN>;
+using SldEKind = EntityKind<kKindSldE, TJwwEntSldC, &TJGdata::EntSldE, &TJGdata::EntSldEN>;
+using SldOKind = EntityKind<kKindSldO, TJwwEntSldD, &TJGdata::EntSldO, &TJGdata::EntSldON>;
+using SldGKind = EntityKind<kKindSldG, TJwwEntSldD, &TJGdata::EntSldG, &TJGdata::EntSldGN>;
+
+template <class... K>
+struct KindList {
+  // Calls f(K{}) for each kind, in code order.
+  template <class F>
+  static void each(F&& f) {
+    (f(K{}), ...);
+  }
+  // Calls f(K{}, record) for the record behind e; false when e names no
+  // held record (an unknown code, or an index outside its array).
+  template <class D, class F>
+  static bool visit(D& d, const TJwwEntNo& e, F&& f) {
+    return ((e.yn == K::code && visit_one<K>(d, e.no, f)) || ...);
+  }
+
+ private:
+  template <class Kind, class D, class F>
+  static bool visit_one(D& d, int no, F& f) {
+    auto* r = Kind::at(d, no);
+    if (!r) return false;
+    f(Kind{}, *r);
+    return true;
+  }
+};
+
+// All kinds, in code order.
+using AllKinds = KindList<LineKind, CircleKind, ArcKind, TextKind, PntKind, MarkKind, DimKind,
+                          BlkKind, Sld2Kind, Sld3Kind, Sld4Kind, SldCKind, SldEKind, SldOKind,
+                          SldGKind>;
+
+// f(kind) for every kind; kind has code, name(), records(d), count(d), held(d), at(d, no).
+template <class F>
+void ForEachKind(F&& f) {
+  AllKinds::each(f);
+}
+
+// f(kind, record) for the record behind entry e of EntNo; false when e names
+// no held record. d may be const or not; so is the record.
+template <class D, class F>
+  requires std::is_same_v<std::remove_const_t<D>, TJGdata>
+bool VisitEntity(D& d, const TJwwEntNo& e, F&& f) {
+  return AllKinds::visit(d, e, f);
+}
+
+// f(i, kind, record) for every held entity in EntNo order (i its position in
+// EntNo); entries that name no held record are passed over.
+template <class D, class F>
+  requires std::is_same_v<std::remove_const_t<D>, TJGdata>
+void ForEachEntity(D& d, F&& f) {
+  const std::size_t n = records_in(d.EntNo, d.EntN);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TJwwEntNo e = d.EntNo[i];
+    VisitEntity(d, e, [&](auto kind, auto& r) { f(i, kind, r); });
+  }
+}
+
+}  // namespace tx58

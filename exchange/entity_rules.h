@@ -1,0 +1,89 @@
+// Rules that the writer's commands (S_*) and the appends (A_*) share, so that
+// what is appended is exactly what gets written: the tolerance of every
+// degeneracy test, the length text of a dimension, the reduction of a
+// four-corner solid and the clamps of the attribute values.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "jgdata.h"
+
+namespace tx58::rules {
+
+// Compared in extended precision: a double of exactly 1e-10 lies just above it.
+inline constexpr long double kEps = 1e-10L;
+
+inline bool coincide(double px, double py, double qx, double qy) {
+  return std::fabs(static_cast<long double>(qx) - px) < kEps &&
+         std::fabs(static_cast<long double>(qy) - py) < kEps;
+}
+inline bool at_most_eps(double v) { return static_cast<long double>(v) <= kEps; }
+inline bool abs_at_most_eps(double v) { return std::fabs(static_cast<long double>(v)) <= kEps; }
+
+// Outer radius, flatness and inner radius of a ring that can be drawn.
+inline bool ring_ok(double r, double h, double ri) {
+  return !at_most_eps(r) && !at_most_eps(ri) &&
+         !(static_cast<long double>(ri) >= static_cast<long double>(r) - kEps) &&
+         !abs_at_most_eps(h);
+}
+
+// A direction vector of no length: a text or dimension text cannot be drawn.
+inline bool no_direction(double x2, double y2) {
+  return abs_at_most_eps(x2) && abs_at_most_eps(y2);
+}
+
+// The text of a dimension given none: the line's length rounded to a
+// multiple of the tolerance.
+std::u16string dim_length_text(double lx1, double ly1, double lx2, double ly2);
+
+// What is left of a four-corner solid: the first pair of coinciding corners
+// decides; it drops one corner (a triangle of the three left, in order) or,
+// for a diagonal pair, everything. n is 4, 3 or 0; at[0 .. n) the corners.
+struct SolidCorners {
+  int n = 4;
+  std::array<int, 4> at{0, 1, 2, 3};
+};
+SolidCorners reduce_solid4(const std::array<double, 4>& x, const std::array<double, 4>& y);
+
+// Marker code outside -7..11: the host's default marker; a scale of about 0: 1.
+inline int marker_code(int cod) { return (cod < -7 || cod > 11) ? -3 : cod; }
+inline double marker_scale(double bai) { return abs_at_most_eps(bai) ? 1.0 : bai; }
+
+// Width -1 takes the host's current width; one outside 0..30000 becomes 0.
+inline int width_value(int wid, int current) {
+  if (wid == -1) wid = current;
+  return (wid < 0 || wid > 30000) ? 0 : wid;
+}
+// The "cc" code 0..8; anything else 0.
+inline int cc_value(int mbs) { return (mbs < 0 || mbs > 8) ? 0 : mbs; }
+// A packed RGB solid colour; outside 0..0xFFFFFF it is 0.
+inline int solid_colour(int col) { return (col < 0 || col > 0xFFFFFF) ? 0 : col; }
+// Three channels packed as red + green * 256 + blue * 65536, each outside 0..255 taken as 0.
+inline int rgb_value(int r, int g, int b) {
+  auto channel = [](int v) { return (v < 0 || v > 255) ? 0 : v; };
+  return channel(r) + channel(g) * 256 + channel(b) * 65536;
+}
+// No font name, or "<>", asks for the host's current font.
+inline std::u16string_view font_name(std::u16string_view fnt, std::u16string_view current) {
+  return (fnt.empty() || fnt == u"<>") ? current : fnt;
+}
+
+// A text size: a host size number 1..10, or 0 with its own size and colour.
+struct TextSize {
+  int mjs;
+  double mw, mh, md;
+  int col;
+};
+// A size number outside 0..10 takes the host's current size (and, when that
+// is the free size, its values too).
+inline TextSize text_size(const TJGdata& d, TextSize s) {
+  if (s.mjs >= 0 && s.mjs <= 10) return s;
+  s.mjs = d.CurMjs;
+  if (d.CurMjs == 0) s = {0, d.CurMjsW, d.CurMjsH, d.CurMjsD, d.CurMjsC};
+  return s;
+}
+
+}  // namespace tx58::rules
