@@ -67,17 +67,27 @@ void ArcEnds(double cx, double cy, double r, double he, double ka, double sa, do
 template <class Kind>
 struct Treated;
 
-template <>
-struct Treated<LineKind> {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch1;
-  static constexpr std::u16string_view stage = kStageLine;
-  static constexpr int most = 2;
-  static bool Offered(const TJwwEntLine& e) { return !AttrSkipped(e.att); }
-  template <class Add>
-  static void Ends(const TJwwEntLine& e, Add&& add) {
+// Kinds whose end points are their corners, each offered unless skipped.
+template <int N>
+struct Corners {
+  template <class R>
+  static bool Offered(const R& e) {
+    return !AttrSkipped(e.att);
+  }
+  template <class R, class Add>
+  static void Ends(const R& e, Add&& add) {
     add(e.x1, e.y1);
     add(e.x2, e.y2);
+    if constexpr (N >= 3) add(e.x3, e.y3);
+    if constexpr (N >= 4) add(e.x4, e.y4);
   }
+  static constexpr int most = N;
+};
+
+template <>
+struct Treated<LineKind> : Corners<2> {
+  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch1;
+  static constexpr std::u16string_view stage = kStageLine;
 };
 
 template <>
@@ -99,54 +109,37 @@ struct Treated<ArcKind> {
 };
 
 template <>
-struct Treated<Sld2Kind> {
+struct Treated<Sld2Kind> : Corners<2> {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch3;
   static constexpr std::u16string_view stage = kStageSld2;
-  static constexpr int most = 2;
-  static bool Offered(const TJwwEntSld2& e) { return !AttrSkipped(e.att); }
-  template <class Add>
-  static void Ends(const TJwwEntSld2& e, Add&& add) {
-    add(e.x1, e.y1);
-    add(e.x2, e.y2);
-  }
 };
 
 template <>
-struct Treated<Sld3Kind> {
+struct Treated<Sld3Kind> : Corners<3> {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch4;
   static constexpr std::u16string_view stage = kStageSld3;
-  static constexpr int most = 3;
-  static bool Offered(const TJwwEntSld3& e) { return !AttrSkipped(e.att); }
-  template <class Add>
-  static void Ends(const TJwwEntSld3& e, Add&& add) {
-    add(e.x1, e.y1);
-    add(e.x2, e.y2);
-    add(e.x3, e.y3);
-  }
 };
 
 template <>
-struct Treated<Sld4Kind> {
+struct Treated<Sld4Kind> : Corners<4> {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch4;
   static constexpr std::u16string_view stage = kStageSld4;
-  static constexpr int most = 4;
-  static bool Offered(const TJwwEntSld4& e) { return !AttrSkipped(e.att); }
-  template <class Add>
-  static void Ends(const TJwwEntSld4& e, Add&& add) {
-    add(e.x1, e.y1);
-    add(e.x2, e.y2);
-    add(e.x3, e.y3);
-    add(e.x4, e.y4);
+};
+
+// Arc-shaped solids, offered unless skipped or of shape code 100 (rings: of no sweep).
+struct ArcSolids {
+  static bool Offered(const TJwwEntSldC& e) { return !AttrSkipped(e.att) && e.fl != 100; }
+  static bool Offered(const TJwwEntSldD& e) {
+    return !AttrSkipped(e.att) && !RingSweepSkipped(e.da);
   }
 };
 
 // Circle solids add the centre for fl 0 and the tangent crossing for fl -1.
 template <>
-struct Treated<SldCKind> {
+struct Treated<SldCKind> : ArcSolids {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch5;
   static constexpr std::u16string_view stage = kStageSldC;
   static constexpr int most = 3;
-  static bool Offered(const TJwwEntSldC& e) { return !AttrSkipped(e.att) && e.fl != 100; }
   template <class Add>
   static void Ends(const TJwwEntSldC& e, Add&& add) {
     ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
@@ -162,11 +155,10 @@ struct Treated<SldCKind> {
 
 // Circumference solids offer only their two arc ends.
 template <>
-struct Treated<SldEKind> {
+struct Treated<SldEKind> : ArcSolids {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch6;
   static constexpr std::u16string_view stage = kStageSldE;
   static constexpr int most = 2;
-  static bool Offered(const TJwwEntSldC& e) { return !AttrSkipped(e.att) && e.fl != 100; }
   template <class Add>
   static void Ends(const TJwwEntSldC& e, Add&& add) {
     ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
@@ -175,13 +167,10 @@ struct Treated<SldEKind> {
 
 // Ring solids: the ends of the outer edge, then of the inner one.
 template <>
-struct Treated<SldOKind> {
+struct Treated<SldOKind> : ArcSolids {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch7;
   static constexpr std::u16string_view stage = kStageRing;
   static constexpr int most = 4;
-  static bool Offered(const TJwwEntSldD& e) {
-    return !AttrSkipped(e.att) && !RingSweepSkipped(e.da);
-  }
   template <class Add>
   static void Ends(const TJwwEntSldD& e, Add&& add) {
     ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
@@ -191,13 +180,10 @@ struct Treated<SldOKind> {
 
 // Rings of a width go on in the ring stage; their inner edge has its own flatness.
 template <>
-struct Treated<SldGKind> {
+struct Treated<SldGKind> : ArcSolids {
   static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch7;
   static constexpr std::u16string_view stage = {};
   static constexpr int most = 4;
-  static bool Offered(const TJwwEntSldD& e) {
-    return !AttrSkipped(e.att) && !RingSweepSkipped(e.da);
-  }
   template <class Add>
   static void Ends(const TJwwEntSldD& e, Add&& add) {
     ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);

@@ -119,28 +119,14 @@ TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, 
 
 TJwwEntAttr* add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
   if (coincide(x1, y1, x2, y2)) return nullptr;
-  auto& r = AddRecord<Sld2Kind>(d);
-  r.Color = d.w_SlCol;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  return &r.att;
+  return &AddSolid(d, {x1, y1}, {x2, y2}).att;
 }
 
 TJwwEntAttr* add_solid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
                         double y3) {
   if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1))
     return nullptr;
-  auto& r = AddRecord<Sld3Kind>(d);
-  r.Color = d.w_SlCol;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.x3 = x3;
-  r.y3 = y3;
-  return &r.att;
+  return &AddSolid(d, {x1, y1}, {x2, y2}, {x3, y3}).att;
 }
 
 TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
@@ -150,32 +136,14 @@ TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, 
   if (c.n == 0) return nullptr;
   if (c.n == 3)
     return add_solid3(d, x[c.at[0]], y[c.at[0]], x[c.at[1]], y[c.at[1]], x[c.at[2]], y[c.at[2]]);
-  auto& r = AddRecord<Sld4Kind>(d);
-  r.Color = d.w_SlCol;
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
-  r.x3 = x3;
-  r.y3 = y3;
-  r.x4 = x4;
-  r.y4 = y4;
-  return &r.att;
+  return &AddSolid(d, {x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}).att;
 }
 
 // Circle solids (kind 12) and circumference solids (kind 13) share the record.
 template <class Kind>
 TJwwEntAttr* add_solid_c(TJGdata& d, double x, double y, double cr, double he, double ka,
                          double sa, double da, int fl) {
-  auto& r = AddRecord<Kind>(d);
-  r.Color = d.w_SlCol;
-  r.cx = x;
-  r.cy = y;
-  r.cr = cr;
-  r.he = he;
-  r.ka = ka;
-  r.sa = sa;
-  r.da = da;
+  auto& r = AddArcSolid<Kind>(d, x, y, cr, he, ka, sa, da);
   r.fl = fl;
   return &r.att;
 }
@@ -184,15 +152,7 @@ template <class Kind>
 TJwwEntAttr* add_ring(TJGdata& d, double x, double y, double cr, double he, double ka, double sa,
                       double da, double ri) {
   if (!ring_ok(cr, he, ri)) return nullptr;
-  auto& r = AddRecord<Kind>(d);
-  r.Color = d.w_SlCol;
-  r.cx = x;
-  r.cy = y;
-  r.cr = cr;
-  r.he = he;
-  r.ka = ka;
-  r.sa = sa;
-  r.da = da;
+  auto& r = AddArcSolid<Kind>(d, x, y, cr, he, ka, sa, da);
   r.ri = ri;
   return &r.att;
 }

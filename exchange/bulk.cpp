@@ -68,22 +68,29 @@ struct Bulk {
     d.S_Font(t.fo);
   }
 
+  // What strokes and solids write before their command.
+  void stroke(const TJwwEntAttr& at) {
+    layers(at);
+    pen(at);
+    d.S_Attr(at.Attr);
+  }
+  void solid(const TJwwEntAttr& at, int color, bool with_width) {
+    layers(at);
+    solid_colour(at, color);
+    if (with_width) d.S_Wid(pick(a5, at.Wid));
+    d.S_Attr(at.Attr);
+  }
+
   void operator()(LineKind, const TJwwEntLine& r) {
-    layers(r.att);
-    pen(r.att);
-    d.S_Attr(r.att.Attr);
+    stroke(r.att);
     d.S_Line(r.x1, r.y1, r.x2, r.y2);
   }
   void operator()(CircleKind, const TJwwEntCircle& r) {
-    layers(r.att);
-    pen(r.att);
-    d.S_Attr(r.att.Attr);
+    stroke(r.att);
     d.S_Circle(r.cx, r.cy, r.cr);
   }
   void operator()(ArcKind, const TJwwEntArc& r) {
-    layers(r.att);
-    pen(r.att);
-    d.S_Attr(r.att.Attr);
+    stroke(r.att);
     d.S_Arc(r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka);
   }
   void operator()(TextKind, const TJwwEntText& r) {
@@ -115,48 +122,33 @@ struct Bulk {
     d.S_Dim(l.x1, l.y1, l.x2, l.y2, t.x1, t.y1, t.x2, t.y2, t.st);
   }
   void operator()(BlkKind, const TJwwEntBlk&) {}  // blocks are never written back
+  // Linear and circumference solids carry a width; the others do not.
   void operator()(Sld2Kind, const TJwwEntSld2& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Wid(pick(a5, r.att.Wid));
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, true);
     d.S_Solid2(r.x1, r.y1, r.x2, r.y2);
   }
   void operator()(Sld3Kind, const TJwwEntSld3& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, false);
     d.S_Solid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3);
   }
   void operator()(Sld4Kind, const TJwwEntSld4& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, false);
     d.S_Solid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
   }
   void operator()(SldCKind, const TJwwEntSldC& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, false);
     d.S_SolidC(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
   }
   void operator()(SldEKind, const TJwwEntSldC& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Wid(pick(a5, r.att.Wid));
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, true);
     d.S_SolidD(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl);
   }
   void operator()(SldOKind, const TJwwEntSldD& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, false);
     d.S_SolidO(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
   }
   void operator()(SldGKind, const TJwwEntSldD& r) {
-    layers(r.att);
-    solid_colour(r.att, r.Color);
-    d.S_Attr(r.att.Attr);
+    solid(r.att, r.Color, false);
     d.S_SolidG(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri);
   }
 

@@ -1,6 +1,7 @@
 // Line rules that create entities: each appends one record of its kind, notes it
 // in the file-order list and copies the running attribute into it.
 #include <cmath>
+#include <type_traits>
 
 #include "exchange/entity_store.h"
 #include "exchange/reader_rules.h"
@@ -30,42 +31,16 @@ void fill_text(const Fields& f, const TJGdata& d, TJwwEntText& t, int no) {
   t.st = f[5];
 }
 
-template <class T>
-void fill_arc_solid(const Fields& f, const TJGdata& d, T& s) {
-  s.Color = d.w_SlCol;
-  s.cx = f.F(1);
-  s.cy = f.F(2);
-  s.cr = f.F(3);
-  s.he = f.F(4);
-  s.ka = f.F(5);
-  s.sa = f.F(6);
-  s.da = f.F(7);
-}
-
-void add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
-  auto& s = AddRecord<Sld2Kind>(d);
-  s.Color = d.w_SlCol;
-  s.x1 = x1;
-  s.y1 = y1;
-  s.x2 = x2;
-  s.y2 = y2;
-}
-
-struct Corner {
-  double x, y;
-};
-
 bool same(Corner a, Corner b) { return same_corner(a.x, a.y, b.x, b.y); }
 
-void add_solid3(TJGdata& d, Corner a, Corner b, Corner c) {
-  auto& s = AddRecord<Sld3Kind>(d);
-  s.Color = d.w_SlCol;
-  s.x1 = a.x;
-  s.y1 = a.y;
-  s.x2 = b.x;
-  s.y2 = b.y;
-  s.x3 = c.x;
-  s.y3 = c.y;
+template <class Kind>
+void arc_solid(const Fields& f, TJGdata& d) {
+  auto& s = AddArcSolid<Kind>(d, f.F(1), f.F(2), f.F(3), f.F(4), f.F(5), f.F(6), f.F(7));
+  if constexpr (std::is_same_v<typename Kind::record_type, TJwwEntSldC>)
+    s.fl = f.I(8);  // shape code
+  else
+    s.ri = f.F(8);  // inner radius
+  after_entity(d);
 }
 
 }  // namespace
@@ -148,16 +123,16 @@ void block(const Fields& f, TJGdata& d) {
 }
 
 void solid_two(const Fields& f, TJGdata& d) {
-  add_solid2(d, f.F(1), f.F(2), f.F(3), f.F(4));
+  AddSolid(d, {f.F(1), f.F(2)}, {f.F(3), f.F(4)});
   after_entity(d);
 }
 
 void solid_three(const Fields& f, TJGdata& d) {
   const Corner p1{f.F(1), f.F(2)}, p2{f.F(3), f.F(4)}, p3{f.F(5), f.F(6)};
   // A repeated corner makes a linear solid; P1 equal to P3 stays a triangle.
-  if (same(p1, p2)) add_solid2(d, p1.x, p1.y, p3.x, p3.y);
-  else if (same(p2, p3)) add_solid2(d, p1.x, p1.y, p2.x, p2.y);
-  else add_solid3(d, p1, p2, p3);
+  if (same(p1, p2)) AddSolid(d, p1, p3);
+  else if (same(p2, p3)) AddSolid(d, p1, p2);
+  else AddSolid(d, p1, p2, p3);
   after_entity(d);
 }
 
@@ -165,54 +140,20 @@ void solid_four(const Fields& f, TJGdata& d) {
   const Corner p1{f.F(1), f.F(2)}, p2{f.F(3), f.F(4)}, p3{f.F(5), f.F(6)},
       p4{f.F(7), f.F(8)};
   // Repeated corners reduce the solid; the first case that fits decides.
-  if (same(p1, p2) && same(p1, p3)) add_solid2(d, p1.x, p1.y, p4.x, p4.y);
-  else if (same(p2, p3) && same(p2, p4)) add_solid2(d, p1.x, p1.y, p2.x, p2.y);
-  else if (same(p1, p2) && same(p3, p4)) add_solid2(d, p1.x, p1.y, p3.x, p3.y);
-  else if (same(p4, p1) || same(p4, p2) || same(p4, p3)) add_solid3(d, p1, p2, p3);
-  else if (same(p3, p1) || same(p3, p2)) add_solid3(d, p1, p2, p4);
-  else if (same(p2, p1)) add_solid3(d, p1, p3, p4);
-  else {
-    auto& s = AddRecord<Sld4Kind>(d);
-    s.Color = d.w_SlCol;
-    s.x1 = p1.x;
-    s.y1 = p1.y;
-    s.x2 = p2.x;
-    s.y2 = p2.y;
-    s.x3 = p3.x;
-    s.y3 = p3.y;
-    s.x4 = p4.x;
-    s.y4 = p4.y;
-  }
+  if (same(p1, p2) && same(p1, p3)) AddSolid(d, p1, p4);
+  else if (same(p2, p3) && same(p2, p4)) AddSolid(d, p1, p2);
+  else if (same(p1, p2) && same(p3, p4)) AddSolid(d, p1, p3);
+  else if (same(p4, p1) || same(p4, p2) || same(p4, p3)) AddSolid(d, p1, p2, p3);
+  else if (same(p3, p1) || same(p3, p2)) AddSolid(d, p1, p2, p4);
+  else if (same(p2, p1)) AddSolid(d, p1, p3, p4);
+  else AddSolid(d, p1, p2, p3, p4);
   after_entity(d);
 }
 
-void solid_circle(const Fields& f, TJGdata& d) {
-  auto& s = AddRecord<SldCKind>(d);
-  fill_arc_solid(f, d, s);
-  s.fl = f.I(8);
-  after_entity(d);
-}
-
-void solid_circumference(const Fields& f, TJGdata& d) {
-  auto& s = AddRecord<SldEKind>(d);
-  fill_arc_solid(f, d, s);
-  s.fl = f.I(8);
-  after_entity(d);
-}
-
-void solid_ring(const Fields& f, TJGdata& d) {
-  auto& s = AddRecord<SldOKind>(d);
-  fill_arc_solid(f, d, s);
-  s.ri = f.F(8);
-  after_entity(d);
-}
-
-void solid_ring_width(const Fields& f, TJGdata& d) {
-  auto& s = AddRecord<SldGKind>(d);
-  fill_arc_solid(f, d, s);
-  s.ri = f.F(8);
-  after_entity(d);
-}
+void solid_circle(const Fields& f, TJGdata& d) { arc_solid<SldCKind>(f, d); }
+void solid_circumference(const Fields& f, TJGdata& d) { arc_solid<SldEKind>(f, d); }
+void solid_ring(const Fields& f, TJGdata& d) { arc_solid<SldOKind>(f, d); }
+void solid_ring_width(const Fields& f, TJGdata& d) { arc_solid<SldGKind>(f, d); }
 
 void plain_line(const Fields& f, TJGdata& d) {
   if (d.w_DimFl) {
