@@ -113,4 +113,28 @@ void ForEachEntity(D& d, F&& f) {
   }
 }
 
+// f(x, y) on every position of a record, as references: corners, line ends,
+// centres, a text's origin, a block's insertion point. Radii, angles and text
+// directions are not positions. R may be const.
+template <class R, class F>
+void ForEachPosition(R& r, F&& f) {
+  using T = std::remove_const_t<R>;
+  if constexpr (std::is_same_v<T, TJwwEntDim>) {
+    ForEachPosition(r.lin, f);
+    f(r.txt.x1, r.txt.y1);
+  } else if constexpr (requires { r.x4; }) {
+    f(r.x1, r.y1), f(r.x2, r.y2), f(r.x3, r.y3), f(r.x4, r.y4);
+  } else if constexpr (requires { r.x3; }) {
+    f(r.x1, r.y1), f(r.x2, r.y2), f(r.x3, r.y3);
+  } else if constexpr (std::is_same_v<T, TJwwEntText>) {
+    f(r.x1, r.y1);
+  } else if constexpr (requires { r.x2; }) {
+    f(r.x1, r.y1), f(r.x2, r.y2);
+  } else if constexpr (requires { r.cx; }) {
+    f(r.cx, r.cy);
+  } else {
+    f(r.px, r.py);
+  }
+}
+
 }  // namespace tx58

@@ -112,58 +112,46 @@ void layer_name(const Fields& f, TJGdata& d) {
   put(d.LayName, layer_slot(d, d.w_Lay), joined_name(f));
 }
 
+namespace {
+
+// The first value of its kind in the file is also the host's current one;
+// the force flag, not yet cleared by the writer, marks it. Ends a curve group.
+void take(TJGdata& d, bool& first, int& current, int& running, int v) {
+  if (first) {
+    current = v;
+    first = false;
+  }
+  running = v;
+  d.w_CrvFl = false;
+}
+
+}  // namespace
+
 void layer_group(const Fields& f, TJGdata& d) {
   const int g = digit_after_key(f);
-  if (d.w_FlgLGrp) {
-    d.CurLGrp = g;
-    d.w_FlgLGrp = false;
-  }
-  d.w_LGrp = g;
+  take(d, d.w_FlgLGrp, d.CurLGrp, d.w_LGrp, g);
   if (f.n >= 2) put(d.LGrpStat, g, f.I(1));
-  d.w_CrvFl = false;
 }
 
 void layer(const Fields& f, TJGdata& d) {
   const int g = digit_after_key(f);
-  if (d.w_FlgLay) {
-    d.CurLay = g;
-    d.w_FlgLay = false;
-  }
-  d.w_Lay = g;
+  take(d, d.w_FlgLay, d.CurLay, d.w_Lay, g);
   if (f.n >= 2) put(d.LayStat, layer_slot(d, g), f.I(1));
-  d.w_CrvFl = false;
 }
 
 void line_colour(const Fields& f, TJGdata& d) {
   const int v = TextToInt(after(f, 2));
-  if (d.w_FlgCol) {
-    d.CurCol = v;
-    d.w_FlgCol = false;
-  }
-  d.w_Col = v;
+  take(d, d.w_FlgCol, d.CurCol, d.w_Col, v);
   // Colour 10 carries the solid colour value in its second field.
   if (v == 10 && f.n >= 2) d.w_SlCol = f.I(1);
-  d.w_CrvFl = false;
 }
 
 void line_type(const Fields& f, TJGdata& d) {
-  const int v = TextToInt(after(f, 2));
-  if (d.w_FlgLtp) {
-    d.CurLtp = v;
-    d.w_FlgLtp = false;
-  }
-  d.w_Ltp = v;
-  d.w_CrvFl = false;
+  take(d, d.w_FlgLtp, d.CurLtp, d.w_Ltp, TextToInt(after(f, 2)));
 }
 
 void line_width(const Fields& f, TJGdata& d) {
-  const int v = TextToInt(after(f, 2));
-  if (d.w_FlgWid) {
-    d.CurWid = v;
-    d.w_FlgWid = false;
-  }
-  d.w_Wid = v;
-  d.w_CrvFl = false;
+  take(d, d.w_FlgWid, d.CurWid, d.w_Wid, TextToInt(after(f, 2)));
   d.WidF = true;
 }
 

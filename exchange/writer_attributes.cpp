@@ -43,6 +43,15 @@ int wrapping_add(int v, int d) {
   return static_cast<int>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
 }
 
+// True when v must be written: its force flag is set or it differs from the
+// value last written. It is then remembered and the flag cleared.
+bool changed(bool& force, int& held, int v) {
+  if (!force && v == held) return false;
+  held = v;
+  force = false;
+  return true;
+}
+
 void send_attr_bits(TJGdata& g, bool z1, bool z2, bool z3, bool z4, bool z5) {
   if (z1) g.SendMem(u"z1");
   if (z2) g.SendMem(u"z2");
@@ -68,46 +77,32 @@ int TJGdata::ConvLtp(int ltp) const {
 }
 
 void TJGdata::S_LGrp(int lgrp) {
-  if (!w_FlgLGrp && lgrp == w_LGrp) return;
+  if (!changed(w_FlgLGrp, w_LGrp, lgrp)) return;
   SendMem(keyword_hex(u"lg", lgrp));
-  w_LGrp = lgrp;
-  w_FlgLGrp = false;
   // A new layer group is always followed by its layer.
   w_FlgLay = true;
 }
 
 void TJGdata::S_Lay(int lay) {
-  if (!w_FlgLay && lay == w_Lay) return;
-  SendMem(keyword_hex(u"ly", lay));
-  w_Lay = lay;
-  w_FlgLay = false;
+  if (changed(w_FlgLay, w_Lay, lay)) SendMem(keyword_hex(u"ly", lay));
 }
 
 void TJGdata::S_Col(int col, int mode) {
   if (mode == 1) col = ConvCol(col);
-  if (!w_FlgCol && col == w_Col) return;
-  SendMem(keyword_dec(u"lc", col));
-  w_Col = col;
-  w_FlgCol = false;
+  if (changed(w_FlgCol, w_Col, col)) SendMem(keyword_dec(u"lc", col));
   // Even "lc10" leaves the host's solid colour as it was: w_FlgSCol stays.
 }
 
 void TJGdata::S_Ltp(int ltp, int mode) {
   if (mode == 1) ltp = ConvLtp(ltp);
-  if (!w_FlgLtp && ltp == w_Ltp) return;
-  SendMem(keyword_dec(u"lt", ltp));
-  w_Ltp = ltp;
-  w_FlgLtp = false;
+  if (changed(w_FlgLtp, w_Ltp, ltp)) SendMem(keyword_dec(u"lt", ltp));
 }
 
 void TJGdata::S_Wid(int wid) {
   // Without a width line in the input the host is never told a width.
   if (!WidF) return;
   wid = rules::width_value(wid, CurWid);
-  if (!w_FlgWid && wid == w_Wid) return;
-  SendMem(keyword_dec(u"lw", wid));
-  w_Wid = wid;
-  w_FlgWid = false;
+  if (changed(w_FlgWid, w_Wid, wid)) SendMem(keyword_dec(u"lw", wid));
 }
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
@@ -141,10 +136,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
 
 void TJGdata::S_Mbs(int mbs) {
   mbs = rules::cc_value(mbs);
-  if (!w_FlgMbs && mbs == w_Mbs) return;
-  SendMem(keyword_dec(u"cc", mbs));
-  w_Mbs = mbs;
-  w_FlgMbs = false;
+  if (changed(w_FlgMbs, w_Mbs, mbs)) SendMem(keyword_dec(u"cc", mbs));
 }
 
 void TJGdata::S_Font(std::u16string_view fnt) {
@@ -161,10 +153,7 @@ void TJGdata::S_Font(std::u16string_view fnt) {
 
 void TJGdata::S_PCol(int col, int mode) {
   if (mode == 1) col = ConvCol(col);
-  if (!w_FlgPCol && col == w_PtCol) return;
-  SendMem(keyword_dec(u"pn", col));
-  w_PtCol = col;
-  w_FlgPCol = false;
+  if (changed(w_FlgPCol, w_PtCol, col)) SendMem(keyword_dec(u"pn", col));
 }
 
 void TJGdata::S_SCol(int col) {

@@ -76,3 +76,36 @@ TEST(EntityKinds, SharedRecordTypesKeepTheirOwnKind) {
 
 }  // namespace
 }  // namespace tx58
+
+namespace tx58 {
+namespace {
+
+// A move shifts positions only: a text's direction vector and an arc's
+// radius and angles stay, a dimension's line and text origin both move.
+TEST(EntityKinds, PositionsAreWhatAMoveShifts) {
+  TJGdata d;
+  d.ReadTempText(
+      u"ch 1 2 3 4 \"t\nci 1 2 3 10 20 1 0\nmsg\n0 0 5 0\ncs 1 1 1 0 \"5\nsl 0 0 1 0 1 1\n");
+  ForEachKind([&](auto kind) {
+    for (auto& r : kind.records(d)) {
+      ForEachPosition(r, [](double& x, double& y) {
+        x += 100;
+        y += 1000;
+      });
+    }
+  });
+  const TJwwEntText& t = d.EntText[0];
+  EXPECT_EQ((std::vector<double>{t.x1, t.y1, t.x2, t.y2}), (std::vector<double>{101, 1002, 3, 4}));
+  const TJwwEntArc& a = d.EntArc[0];
+  EXPECT_EQ((std::vector<double>{a.cx, a.cy, a.cr, a.sa, a.ea}),
+            (std::vector<double>{101, 1002, 3, 10, 20}));
+  const TJwwEntDim& m = d.EntDim[0];
+  EXPECT_EQ((std::vector<double>{m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2, m.txt.x1, m.txt.y1,
+                                 m.txt.x2, m.txt.y2}),
+            (std::vector<double>{100, 1000, 105, 1000, 101, 1001, 1, 0}));
+  const TJwwEntSld3& s = d.EntSld3[0];
+  EXPECT_EQ((std::vector<double>{s.x1, s.y1, s.x3, s.y3}), (std::vector<double>{100, 1000, 101, 1001}));
+}
+
+}  // namespace
+}  // namespace tx58

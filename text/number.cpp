@@ -34,14 +34,20 @@ int hex_value(char16_t c) {
   return -1;
 }
 
+// Leading spaces and one sign: where the digits start, and whether it was '-'.
+std::size_t past_sign(std::u16string_view s, bool& neg) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == u' ') ++i;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+  return i;
+}
+
 }  // namespace
 
 int32_t TextToInt(std::u16string_view s) {
   const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n && s[i] == u' ') ++i;
   bool neg = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+  std::size_t i = past_sign(s, neg);
   if (i >= n) return 0;
 
   std::size_t hex_at = 0;
@@ -78,10 +84,8 @@ int32_t TextToInt(std::u16string_view s) {
 
 double TextToFloat(std::u16string_view s) {
   const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n && s[i] == u' ') ++i;
   bool neg = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+  std::size_t i = past_sign(s, neg);
 
   // m gathers the digits on the way; it is used only when there are at most 19.
   uint64_t m = 0;

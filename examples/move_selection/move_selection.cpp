@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <tx58/exchange/jgdata.h>
+#include <tx58/exchange/entity_kinds.h>
 #include <tx58/platform/text_file.h>
 
 namespace {
@@ -19,51 +19,17 @@ bool number(const char* text, double& out) {
   return end != text && *end == '\0' && std::isfinite(out);
 }
 
-// Every record's points move; radii, angles and text directions do not.
-// Counts, not the arrays' lengths, say how many records there are.
+// Every record's positions move; radii, angles and text directions do not.
 void move_all(tx58::TJGdata& jg, double dx, double dy) {
-  auto move = [&](double& x, double& y) {
-    x += dx;
-    y += dy;
-  };
-  for (int i = 0; i < jg.EntLineN; ++i) {
-    auto& e = jg.EntLine[i];
-    move(e.x1, e.y1);
-    move(e.x2, e.y2);
-  }
-  for (int i = 0; i < jg.EntCircN; ++i) move(jg.EntCirc[i].cx, jg.EntCirc[i].cy);
-  for (int i = 0; i < jg.EntArcN; ++i) move(jg.EntArc[i].cx, jg.EntArc[i].cy);
-  for (int i = 0; i < jg.EntTextN; ++i) move(jg.EntText[i].x1, jg.EntText[i].y1);
-  for (int i = 0; i < jg.EntPntN; ++i) move(jg.EntPnt[i].px, jg.EntPnt[i].py);
-  for (int i = 0; i < jg.EntMarkN; ++i) move(jg.EntMark[i].px, jg.EntMark[i].py);
-  for (int i = 0; i < jg.EntDimN; ++i) {
-    auto& d = jg.EntDim[i];
-    move(d.lin.x1, d.lin.y1);
-    move(d.lin.x2, d.lin.y2);
-    move(d.txt.x1, d.txt.y1);
-  }
-  for (int i = 0; i < jg.EntSld2N; ++i) {
-    auto& s = jg.EntSld2[i];
-    move(s.x1, s.y1);
-    move(s.x2, s.y2);
-  }
-  for (int i = 0; i < jg.EntSld3N; ++i) {
-    auto& s = jg.EntSld3[i];
-    move(s.x1, s.y1);
-    move(s.x2, s.y2);
-    move(s.x3, s.y3);
-  }
-  for (int i = 0; i < jg.EntSld4N; ++i) {
-    auto& s = jg.EntSld4[i];
-    move(s.x1, s.y1);
-    move(s.x2, s.y2);
-    move(s.x3, s.y3);
-    move(s.x4, s.y4);
-  }
-  for (int i = 0; i < jg.EntSldCN; ++i) move(jg.EntSldC[i].cx, jg.EntSldC[i].cy);
-  for (int i = 0; i < jg.EntSldEN; ++i) move(jg.EntSldE[i].cx, jg.EntSldE[i].cy);
-  for (int i = 0; i < jg.EntSldON; ++i) move(jg.EntSldO[i].cx, jg.EntSldO[i].cy);
-  for (int i = 0; i < jg.EntSldGN; ++i) move(jg.EntSldG[i].cx, jg.EntSldG[i].cy);
+  tx58::ForEachKind([&](auto kind) {
+    auto& records = kind.records(jg);
+    for (std::size_t i = 0; i < kind.held(jg); ++i) {
+      tx58::ForEachPosition(records[i], [&](double& x, double& y) {
+        x += dx;
+        y += dy;
+      });
+    }
+  });
 }
 
 }  // namespace
