@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "exchange/reader_rules.h"
+#include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/text_file.h"
 #include "text/strings.h"
