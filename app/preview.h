@@ -7,7 +7,7 @@
 
 #include "endpoints/extract.h"
 #include "exchange/jgdata.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 
 namespace tx58 {
 

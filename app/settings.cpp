@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "text/number.h"
 #include "text/strings.h"

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
 #include "text/strings.h"
 
 namespace {

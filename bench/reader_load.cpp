@@ -10,7 +10,7 @@
 #include <string>
 
 #include "exchange/jgdata.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 
 namespace {
 

@@ -46,7 +46,7 @@ class ConsoleBuf : public std::streambuf {
   void write_out() {
     if (buf_.empty()) return;
     const std::u16string text = tx58::from_utf8(buf_);
-    const std::wstring wide(text.begin(), text.end());
+    const std::wstring wide = tx58::wide_string(text);
     DWORD done = 0;
     WriteConsoleW(h_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr);
     buf_.clear();
@@ -95,7 +95,7 @@ int main() {
 
 #else
 
-#include "platform/text_file.h"
+#include "platform/file.h"
 
 int main(int argc, char** argv) {
   // Killed while saving: no temporary file is left beside the answer.

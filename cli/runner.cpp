@@ -14,7 +14,7 @@
 #include "app/settings.h"
 #include "app/summary.h"
 #include "app/transform.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "text/number.h"
 #include "text/strings.h"
 

@@ -8,6 +8,7 @@
 
 #include "exchange/entity_kinds.h"
 #include "exchange/reader_rules.h"
+#include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/text_file.h"
 #include "text/strings.h"

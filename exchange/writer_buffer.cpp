@@ -9,7 +9,8 @@
 
 #include "exchange/jgdata.h"
 #include "platform/memory.h"
-#include "platform/text_file.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
 #include "text/number.h"
 #include "text/strings.h"
 

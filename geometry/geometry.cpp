@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tx58 {
 
@@ -10,8 +11,8 @@ namespace {
 using ld = long double;
 
 // The 80-bit values nearest to pi and pi/2.
-constexpr ld kPi = 3.14159265358979323851L;
-constexpr ld kHalfPi = 1.57079632679489661926L;
+constexpr ld kPi = std::numbers::pi_v<ld>;
+constexpr ld kHalfPi = kPi / 2;
 constexpr ld kTangentLength = 10.0L;
 constexpr ld kSnapUnit = 1e-8L;
 

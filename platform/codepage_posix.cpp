@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/text_file.h"
+#include "platform/codepage.h"
 #include "text/strings.h"
 
 namespace tx58 {

@@ -1,14 +1,12 @@
 // The ANSI code page (CP_ACP) and the thread locale's casing, as Windows has them.
 #include <windows.h>
 
-#include "platform/text_file.h"
+#include "platform/codepage.h"
 #include "text/strings.h"
 
 namespace tx58 {
 
 namespace {
-
-const wchar_t* wide(std::u16string_view s) { return reinterpret_cast<const wchar_t*>(s.data()); }
 
 bool convert_strict(const char* p, int n, std::u16string& out) {
   wchar_t w[4];
@@ -72,14 +70,15 @@ void utf16_to_ansi(std::u16string_view text, std::string& out) {
     std::size_t j = i;
     while (j < text.size() && SurrogateKind(text[j]) == 0) ++j;
     if (j > i) {
-      const int n = static_cast<int>(j - i);
-      const int need = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide(text.substr(i)), n,
-                                           nullptr, 0, "?", nullptr);
+      const std::wstring run = wide_string(text.substr(i, j - i));
+      const int n = static_cast<int>(run.size());
+      const int need = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, run.data(), n, nullptr, 0,
+                                           "?", nullptr);
       if (need > 0) {
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(need));
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide(text.substr(i)), n, out.data() + at,
-                            need, "?", nullptr);
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, run.data(), n, out.data() + at, need, "?",
+                            nullptr);
       }
       i = j;
       continue;

@@ -12,47 +12,55 @@
 #include <string>
 
 #include "platform/memory.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "text/strings.h"
 
 namespace tx58 {
 
-bool read_file_bytes(const std::u16string& path, std::string& out) {
-  if (path.empty()) return false;
+namespace {
+
+// A descriptor of path opened for reading, st its status; -1 when it is
+// missing, unreadable or not a file (a folder, a device, a pipe).
+int open_to_read(const std::u16string& path, struct stat& st) {
+  if (path.empty()) return -1;
   const int fd = ::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
+  if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return -1;
   }
-  out.clear();
-  out.reserve(static_cast<std::size_t>(st.st_size));
+  return fd;
+}
+
+// Appends what is left of fd to out; false on a read error.
+bool read_rest(int fd, std::string& out) {
   char buf[1 << 16];
   for (;;) {
     const ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    if (r == 0) break;
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return r == 0;
     out.append(buf, static_cast<std::size_t>(r));
   }
+}
+
+}  // namespace
+
+bool read_file_bytes(const std::u16string& path, std::string& out) {
+  struct stat st {};
+  const int fd = open_to_read(path, st);
+  if (fd < 0) return false;
+  out.clear();
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  const bool ok = read_rest(fd, out);
   ::close(fd);
-  return true;
+  return ok;
 }
 
 bool read_file_pieces(const std::u16string& path, std::size_t chunk,
                       const std::function<bool(std::string_view)>& piece) {
-  if (path.empty()) return false;
-  const int fd = ::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  const int fd = open_to_read(path, st);
+  if (fd < 0) return false;
   std::string buf;
   buf.reserve(std::max<std::size_t>(chunk, 1));
   prepare_pages(buf.data(), buf.capacity());  // before read() fills it
@@ -183,16 +191,7 @@ bool write_in_place(const std::string& target, const ByteSource& next) {
       ok = false;
     }
   }
-  char buf[1 << 16];
-  while (ok) {
-    const ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ok = r == 0;
-      break;
-    }
-    old.append(buf, static_cast<std::size_t>(r));
-  }
+  ok = ok && read_rest(fd, old);
   if (!ok) {
     ::close(fd);
     return false;

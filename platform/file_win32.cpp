@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/file.h"
+#include "text/strings.h"
 
 namespace tx58 {
 
 namespace {
-
-std::wstring wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
 // Others may read along, but a file still open for writing is not read: it
 // may hold half of what its writer means to put there.
@@ -50,7 +49,7 @@ bool read_rest(HANDLE h, std::string& out) {
 
 bool read_file_bytes(const std::u16string& path, std::string& out) {
   if (path.empty()) return false;
-  Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, kReadShare,
+  Handle f(CreateFileW(wide_string(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return f.ok() && read_rest(f.h, out);
 }
@@ -58,7 +57,7 @@ bool read_file_bytes(const std::u16string& path, std::string& out) {
 bool read_file_pieces(const std::u16string& path, std::size_t chunk,
                       const std::function<bool(std::string_view)>& piece) {
   if (path.empty()) return false;
-  Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, kReadShare,
+  Handle f(CreateFileW(wide_string(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.ok()) return false;
   std::string buf(std::clamp<std::size_t>(chunk, 1, 1u << 30), '\0');
@@ -133,7 +132,7 @@ void remove_partial_files_on_signals() {}
 
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
-  const std::wstring target = full_name(wide(path));
+  const std::wstring target = full_name(wide_string(path));
   const DWORD attr = GetFileAttributesW(target.c_str());
   const bool exists = attr != INVALID_FILE_ATTRIBUTES;
   if (exists && (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -211,13 +210,13 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
 
 bool FileThere(std::u16string_view name) {
   if (name.empty()) return false;
-  const DWORD attr = GetFileAttributesW(wide(name).c_str());
+  const DWORD attr = GetFileAttributesW(wide_string(name).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileRemove(std::u16string_view name) {
   if (name.empty()) return false;
-  return DeleteFileW(wide(name).c_str()) != 0;
+  return DeleteFileW(wide_string(name).c_str()) != 0;
 }
 
 }  // namespace tx58

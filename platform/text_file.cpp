@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/memory.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
 #include "text/strings.h"
 
 namespace tx58 {
@@ -395,23 +396,6 @@ std::string encode_lines(std::span<const std::u16string> lines, bool utf8) {
     }
   }
   return out;
-}
-
-bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_view)>& write) {
-  std::string piece;
-  for (bool more = true; more;) {
-    piece.clear();
-    more = next(piece);
-    if (!write(piece)) return false;
-  }
-  return true;
-}
-
-bool replace_file(const std::u16string& path, std::string_view bytes) {
-  return replace_file(path, [bytes](std::string& out) {
-    out.append(bytes);
-    return false;
-  });
 }
 
 bool write_text_file(const std::u16string& path, std::span<const std::u16string> lines,

@@ -1,23 +1,20 @@
-// Whole text files: decoding by byte-order mark, line splitting, and an atomic
-// write that never leaves the host half an answer.
+// Whole text files as lines: decoding by byte-order mark, line splitting,
+// reading line by line, and lines written as an answer.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tx58 {
+// Tools written before the file layer had headers of its own include this one
+// for all of it.
+#include "codepage.h"
+#include "file.h"
 
-enum class TextEncoding {
-  Ansi,     // no mark: the ANSI code page (932 on a Japanese Windows)
-  Utf8,     // EF BB BF
-  Utf16LE,  // FF FE
-  Utf16BE,  // FE FF
-};
+namespace tx58 {
 
 struct TextFile {
   std::u16string text;  // decoded, cut at the first NUL
@@ -68,64 +65,8 @@ std::size_t bytes_searched_for_breaks();
 // Encodes lines, each ended by CR LF: UTF-8 with mark, or the ANSI code page
 // where a character it cannot hold becomes '?'.
 std::string encode_lines(std::span<const std::u16string> lines, bool utf8);
-// Writes bytes to a temporary file beside path, flushes it and renames it over
-// path. An old file keeps its mode, owner and group (Windows: attributes and
-// security). Where the folder refuses a new file but the file is writable, or
-// the file has other names (hard links), the file is written in place, its
-// old bytes put back on failure. A file this user may not write is refused.
-// False on any failure, and then the old file is as it was (or still absent)
-// and no temporary file is left behind; whether to remove the old file then
-// is the caller's choice.
-bool replace_file(const std::u16string& path, std::string_view bytes);
-// Hands out the bytes of a file in pieces: each call appends the next piece to
-// out (emptied by the caller) and returns true while more pieces follow.
-using ByteSource = std::function<bool(std::string& out)>;
-// replace_file with the bytes taken piece by piece from next, so that they are
-// never all in memory; a piece source that throws fails the write cleanly.
-bool replace_file(const std::u16string& path, const ByteSource& next);
-// Hands every piece of next to write, in order; false once a write fails.
-bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_view)>& write);
 // encode_lines + replace_file.
 bool write_text_file(const std::u16string& path, std::span<const std::u16string> lines,
                      bool utf8);
-
-// ANSI code page conversions (Windows: CP_ACP; elsewhere CP932).
-std::u16string ansi_to_utf16(std::string_view bytes);
-// The same, appended to out.
-void ansi_to_utf16(std::string_view bytes, std::u16string& out);
-void utf16_to_ansi(std::u16string_view text, std::string& out);
-
-// Reads a whole file's bytes; false when missing or unreadable.
-bool read_file_bytes(const std::u16string& path, std::string& out);
-// Gives piece the file's bytes at most chunk at a time, in order, until the
-// end or until piece returns false; false when missing or unreadable.
-bool read_file_pieces(const std::u16string& path, std::size_t chunk,
-                      const std::function<bool(std::string_view)>& piece);
-// A file name from the command line: on Linux the bytes as given, also where
-// they are not UTF-8 (such bytes ride as U+DC80..U+DCFF and reach the file
-// system unchanged); on Windows the UTF-8 the program made of the wide line.
-std::u16string path_from_arg(std::string_view arg);
-#ifndef _WIN32
-// A name as the file system takes it: UTF-8, with path_from_arg's bytes restored.
-std::string native_path(std::u16string_view path);
-#endif
-// On SIGINT, SIGTERM, SIGHUP and SIGXFSZ: remove the temporary file of a save
-// under way (or put back the old bytes of a file written in place), then die
-// of the same signal. A signal that was ignored stays ignored. No-op on Windows.
-void remove_partial_files_on_signals();
-
-// The steps of a save, through which tests make one fail as the system would.
-enum class FileStep { Open, Create, Write, Flush, Close, Rename };
-// Answers true for a step that should fail; nullptr (the default) for none.
-using FileFaultHook = bool (*)(FileStep);
-void set_file_fault_hook(FileFaultHook hook);
-bool file_fault(FileStep step);
-
-// The size of a file in bytes; 0 when it cannot be told.
-std::uintmax_t file_size_of(const std::u16string& path);
-// False for an empty name; true when a file (not a folder) of that name exists.
-bool FileThere(std::u16string_view name);
-// Deletes a file; false for an empty name or when the deletion fails.
-bool FileRemove(std::u16string_view name);
 
 }  // namespace tx58

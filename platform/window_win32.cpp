@@ -7,8 +7,6 @@
 
 namespace tx58::win {
 
-std::wstring wide_string(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
-
 unique_hfont make_font(std::u16string_view face, int pixel_height) {
   LOGFONTW lf{};
   lf.lfHeight = -pixel_height;  // negative: the character height, not the cell

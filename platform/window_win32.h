@@ -11,6 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "../text/strings.h"
+
 namespace tx58::win {
 
 struct GdiDelete {
@@ -23,8 +25,7 @@ using unique_hfont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiDelete>;
 using unique_hbrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiDelete>;
 using unique_hicon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
 
-// The same UTF-16 text as the window API takes it (wchar_t is 16 bits here).
-std::wstring wide_string(std::u16string_view s);
+using tx58::wide_string;
 
 // The font face at a character height of pixel_height pixels (internal
 // leading excluded); the default character set lets the system link in

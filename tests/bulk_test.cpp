@@ -10,7 +10,7 @@
 
 #include "exchange/jgdata.h"
 #include "platform/key_state.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "reader_support.h"
 #include "scratch.h"
 #include "text/strings.h"

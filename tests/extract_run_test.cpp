@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "endpoints/extract.h"
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "scratch.h"
 #include "text/strings.h"

@@ -14,7 +14,7 @@
 #include "app/settings.h"
 #include "endpoints/extract.h"
 #include "exchange/jgdata.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "tests/cli_support.h"
 #include "tests/scratch.h"
 #include "text/strings.h"

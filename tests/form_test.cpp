@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/dialog_layout.h"
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "scratch.h"
 #include "text/strings.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "reader_support.h"
 #include "scratch.h"

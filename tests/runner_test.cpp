@@ -15,6 +15,7 @@
 #include "app/transform.h"
 #include "endpoints/extract.h"
 #include "exchange/jgdata.h"
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "tests/cli_support.h"
 #include "tests/scratch.h"

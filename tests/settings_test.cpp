@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "text/strings.h"
 #include "tests/scratch.h"
 

@@ -1,3 +1,5 @@
+// This header alone, as tools built before the file layer was split include
+// it: it must still bring the code page and file functions along.
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>

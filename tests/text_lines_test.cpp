@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "scratch.h"
 #include "text/strings.h"

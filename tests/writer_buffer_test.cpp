@@ -17,6 +17,7 @@
 #endif
 
 #include "exchange/jgdata.h"
+#include "platform/file.h"
 #include "platform/text_file.h"
 #include "scratch.h"
 #include "text/number.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "exchange/jgdata.h"
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "scratch.h"
 
 namespace tx58 {

@@ -34,5 +34,12 @@ enum class BadUtf8 { Replace, KeepBytes };
 // UTF-16 <-> UTF-8 for paths and messages; lone surrogates become U+FFFD.
 std::string to_utf8(std::u16string_view s, BadUtf8 bad = BadUtf8::Replace);
 std::u16string from_utf8(std::string_view s, BadUtf8 bad = BadUtf8::Replace);
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF, not a surrogate).
+void append_utf8(std::string& out, char32_t cp);
+
+#ifdef _WIN32
+// The same UTF-16 text as the Windows API takes it (wchar_t is 16 bits there).
+inline std::wstring wide_string(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+#endif
 
 }  // namespace tx58

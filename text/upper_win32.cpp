@@ -9,12 +9,13 @@ std::u16string locale_upper(std::u16string_view s) {
   static const LCID lcid = GetThreadLocale();  // the locale found at start-up
   std::u16string out(s);
   if (s.empty()) return out;
-  const auto* in = reinterpret_cast<const wchar_t*>(s.data());
-  const int n = static_cast<int>(s.size());
-  const int need = LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in, n, nullptr, 0);
+  const std::wstring in = wide_string(s);
+  const int n = static_cast<int>(in.size());
+  const int need =
+      LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in.data(), n, nullptr, 0);
   if (need <= 0) return out;
   out.resize(static_cast<std::size_t>(need));
-  LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in, n,
+  LCMapStringW(lcid, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in.data(), n,
                reinterpret_cast<wchar_t*>(out.data()), need);
   return out;
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include <tx58/exchange/entity_kinds.h>
-#include <tx58/platform/text_file.h>
+#include <tx58/platform/file.h>
 
 int main(int argc, char** argv) {
   const std::u16string file = argc > 1 ? tx58::path_from_arg(argv[1]) : u"JWC_TEMP.TXT";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include <tx58/exchange/entity_kinds.h>
-#include <tx58/platform/text_file.h>
+#include <tx58/platform/file.h>
 
 namespace {
 

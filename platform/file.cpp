@@ -1,10 +1,11 @@
-// File names between the command line, the library's UTF-16 text and the
-// file system, and the seam through which tests make file steps fail.
+// What both platforms' files share: file names between the command line, the
+// library's UTF-16 text and the file system, the seam through which tests
+// make file steps fail, and saving bytes held whole or in pieces.
 #include <atomic>
 #include <filesystem>
 #include <string>
 
-#include "platform/text_file.h"
+#include "platform/file.h"
 #include "text/strings.h"
 
 namespace tx58 {
@@ -29,6 +30,23 @@ std::uintmax_t file_size_of(const std::u16string& path) {
 bool file_fault(FileStep step) {
   const FileFaultHook hook = g_fault.load();
   return hook != nullptr && hook(step);
+}
+
+bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_view)>& write) {
+  std::string piece;
+  for (bool more = true; more;) {
+    piece.clear();
+    more = next(piece);
+    if (!write(piece)) return false;
+  }
+  return true;
+}
+
+bool replace_file(const std::u16string& path, std::string_view bytes) {
+  return replace_file(path, [bytes](std::string& out) {
+    out.append(bytes);
+    return false;
+  });
 }
 
 #ifdef _WIN32
