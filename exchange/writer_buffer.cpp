@@ -77,10 +77,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) { return SaveTempFile(fn, {
 bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
                            FailedSave failed_save) {
   // A count outside the buffer (fields are public) must not read past it.
-  const auto count = [&] {
-    return static_cast<std::size_t>(
-        std::clamp<long long>(t_MemN, 0, static_cast<long long>(t_Mem.size())));
-  };
+  const auto count = [&] { return records_in(t_Mem, t_MemN); };
   std::size_t next = 0;
   // Line next is there to be written, once more() has made it if need be.
   std::exception_ptr failed;  // thrown by more(): passed on, not a failed save

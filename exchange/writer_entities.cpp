@@ -116,8 +116,8 @@ void TJGdata::S_PLineReset() {
 }
 
 void TJGdata::S_PLine() {
-  const int n = std::min(t_PLineN, static_cast<int>(t_PLine.size()));
-  if (n <= 0) return;
+  const int n = static_cast<int>(records_in(t_PLine, t_PLineN));
+  if (n == 0) return;
   if (n == 1) {
     const TJwwPLine& p = t_PLine[0];
     S_Line(p.x1, p.y1, p.x2, p.y2);
