@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/geometry.h"
+#include "app/preview_shapes.h"
 #include "text/number.h"
 
 namespace tx58 {
@@ -16,9 +16,10 @@ namespace tx58 {
 namespace {
 
 using ld = long double;
+using preview::Ellipse;
+using preview::Section;
+using preview::Style;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180;
 // Subpaths per <path> of strokes and dots: a browser draws a million lines
 // as a thousand paths in seconds, as a million elements not at all.
 constexpr int kPerPath = 1000;
@@ -26,146 +27,21 @@ constexpr double kPictureWidth = 1200;  // pixels for the longer side
 
 bool finite(double v) { return std::isfinite(v); }
 
-// A tilted ellipse as the geometry takes it: radius r along its own x axis,
-// flatness flat, tilt rot in radians.
-struct Ellipse {
-  double cx, cy, r, flat, rot;
-  void at(double t, double& x, double& y) const { EllipsePoint(x, y, cx, cy, r, flat, rot, t); }
-};
-
-enum class Kind { Line, Arc, Circle, Dim, Sld2, Sld3, Sld4, SldC, SldE, SldO, SldG, Text, Pnt, Mark, End };
-enum class Style { Strokes, Solids, Texts, Dots };
-
-struct Section {
-  Kind kind;
-  std::string_view name;
-  bool off;
-  Style style;
-};
-
-// Bottom to top: faint solids, solids, faint strokes, strokes, texts, the
-// input's points, and the run's points over everything.
-constexpr std::array<Section, 24> kSections = {{
-    {Kind::Sld2, kPreviewSld2, true, Style::Solids},
-    {Kind::Sld3, kPreviewSld3, true, Style::Solids},
-    {Kind::Sld4, kPreviewSld4, true, Style::Solids},
-    {Kind::SldC, kPreviewSldC, true, Style::Solids},
-    {Kind::SldE, kPreviewSldE, true, Style::Solids},
-    {Kind::SldO, kPreviewSldO, true, Style::Solids},
-    {Kind::SldG, kPreviewSldG, true, Style::Solids},
-    {Kind::Sld3, kPreviewSld3, false, Style::Solids},
-    {Kind::Sld4, kPreviewSld4, false, Style::Solids},
-    {Kind::SldC, kPreviewSldC, false, Style::Solids},
-    {Kind::SldE, kPreviewSldE, false, Style::Solids},
-    {Kind::SldO, kPreviewSldO, false, Style::Solids},
-    {Kind::SldG, kPreviewSldG, false, Style::Solids},
-    {Kind::Sld2, kPreviewSld2, false, Style::Solids},
-    {Kind::Circle, kPreviewCircle, true, Style::Strokes},
-    {Kind::Dim, kPreviewDim, true, Style::Strokes},
-    {Kind::Line, kPreviewLine, true, Style::Strokes},
-    {Kind::Arc, kPreviewArc, true, Style::Strokes},
-    {Kind::Line, kPreviewLine, false, Style::Strokes},
-    {Kind::Arc, kPreviewArc, false, Style::Strokes},
-    {Kind::Text, kPreviewText, false, Style::Texts},
-    {Kind::Pnt, kPreviewPnt, false, Style::Dots},
-    {Kind::Mark, kPreviewPnt, false, Style::Dots},
-    {Kind::End, kPreviewEnd, false, Style::Dots},
-}};
-// Circles and dimensions are never treated, texts and points never faint.
-
-// Host line colours 1..9 on white paper; other codes grey.
-std::uint32_t solid_rgb(const TJwwEntAttr& att, int color) {
-  // Colour 10 carries its own RGB value (red + green * 256 + blue * 65536).
-  if (att.Col == 10) {
-    const auto v = static_cast<std::uint32_t>(color);
-    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
-  }
-  constexpr std::array<std::uint32_t, 10> kLineColours = {
-      0x808080, 0x00A0A0, 0x202020, 0x00A000, 0xC09000, 0xC000C0,
-      0x0000E0, 0x008080, 0xE00000, 0x808080};
-  return att.Col >= 1 && att.Col <= 9 ? kLineColours[static_cast<std::size_t>(att.Col)] : 0x808080;
-}
-
 void append_hex(std::string& out, std::uint32_t rgb) {
   constexpr char kHex[] = "0123456789abcdef";
   out += '#';
   for (int shift = 20; shift >= 0; shift -= 4) out += kHex[(rgb >> shift) & 15];
 }
 
-// Where the parameter t of an elliptic arc from t0 to t1 (at most a half
-// turn) lies on it.
-bool on_arc(double t, double t0, double t1) {
-  const double lo = std::min(t0, t1), span = std::fabs(t1 - t0);
-  double k = std::fmod(t - lo, 2 * kPi);
-  if (k < 0) k += 2 * kPi;
-  return k <= span;
-}
-
-// The drawing's extent: every corner, arc end and arc extreme of an entity
-// whose numbers are all finite.
-class BoxSink {
- public:
-  void move(double x, double y) { add(x, y); }
-  void line(double x, double y) { add(x, y); }
-  void arc(const Ellipse& e, double t0, double t1, double x, double y) {
-    add(x, y);
-    // Where x and where y of the ellipse turn back.
-    const double a = e.r, b = e.r * e.flat, s = std::sin(e.rot), c = std::cos(e.rot);
-    const double tx = std::atan2(-b * s, a * c), ty = std::atan2(b * c, a * s);
-    for (const double t : {tx, tx + kPi, ty, ty + kPi}) {
-      if (!on_arc(t, t0, t1)) continue;
-      double px = 0, py = 0;
-      e.at(t, px, py);
-      add(px, py);
-    }
-  }
-  void close() {}
-  void dot(double x, double y) { add(x, y); }
-  void text(const TJwwEntText& t, double size) {
-    // Anchor at the bottom left; the run of characters along the direction.
-    double ux = t.x2, uy = t.y2;
-    const double n = std::hypot(ux, uy);
-    if (n > 0 && finite(n)) {
-      ux /= n, uy /= n;
-    } else {
-      ux = 1, uy = 0;
-    }
-    const double len = static_cast<double>(t.st.size()) * (std::fabs(t.mw) + std::fabs(t.md));
-    const double ex = ux * len, ey = uy * len, hx = -uy * size, hy = ux * size;
-    add(t.x1, t.y1);
-    add(t.x1 + ex, t.y1 + ey);
-    add(t.x1 + hx, t.y1 + hy);
-    add(t.x1 + ex + hx, t.y1 + ey + hy);
-  }
-  void colour(std::uint32_t) {}
-
-  bool ok = true;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool any = false;
-
- private:
-  void add(double x, double y) {
-    if (!finite(x) || !finite(y)) {
-      ok = false;
-      return;
-    }
-    if (!any) {
-      x0 = x1 = x, y0 = y1 = y, any = true;
-      return;
-    }
-    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-  }
-};
-
 // One entity as SVG: path data (y turned up), or a whole <text> element.
-class PathSink {
+class PathSink final : public preview::ShapeSink {
  public:
   // Numbers are rounded to multiples of quantum, those of exact points not.
   PathSink(std::string& out, const std::string& dot, double quantum, bool exact)
       : out_(out), dot_(dot), quantum_(exact ? 0 : quantum) {}
-  void move(double x, double y) { point('M', x, y); }
-  void line(double x, double y) { point('L', x, y); }
-  void arc(const Ellipse& e, double t0, double t1, double x, double y) {
+  void move(double x, double y) override { point('M', x, y); }
+  void line(double x, double y) override { point('L', x, y); }
+  void arc(const Ellipse& e, double t0, double t1, double x, double y) override {
     // y is turned up, so a turn counterclockwise in the drawing is the
     // negative sense of SVG (sweep flag 0); a negative flatness mirrors.
     const bool ccw = (e.flat < 0) == (t1 < t0);
@@ -174,18 +50,18 @@ class PathSink {
     out_ += ' ';
     num(std::fabs(e.r * e.flat));
     out_ += ' ';
-    num(-std::fmod(e.rot / kDeg, 360.0));
+    num(-std::fmod(e.rot / preview::kDeg, 360.0));
     out_ += ccw ? " 0 0 " : " 0 1 ";
     num(x);
     out_ += ' ';
     num(-y);
   }
-  void close() { out_ += 'Z'; }
-  void dot(double x, double y) {
+  void close() override { out_ += 'Z'; }
+  void dot(double x, double y) override {
     point('M', x, y);  // exact: where the run puts the point
     out_ += dot_;
   }
-  void text(const TJwwEntText& t, double size) {
+  void text(const TJwwEntText& t, double size) override {
     out_ += "<text x=\"";
     num(t.x1);
     out_ += "\" y=\"";
@@ -195,7 +71,7 @@ class PathSink {
     out_ += '"';
     if (t.y2 != 0 || t.x2 < 0) {  // any direction but along x
       out_ += " transform=\"rotate(";
-      num(-std::atan2(t.y2, t.x2) / kDeg);
+      num(-std::atan2(t.y2, t.x2) / preview::kDeg);
       out_ += ' ';
       num(t.x1);
       out_ += ' ';
@@ -206,9 +82,8 @@ class PathSink {
     append_xml_text(out_, t.st);
     out_ += "</text>";
   }
-  void colour(std::uint32_t rgb) { rgb_ = rgb; }
+  void colour(std::uint32_t rgb) override { rgb_ = rgb; }
 
-  bool ok = true;
   std::uint32_t rgb_ = 0;
 
  private:
@@ -239,11 +114,9 @@ class PathSink {
 
 class Picture {
  public:
-  Picture(const TJGdata& jg, const GaibuChoices& c) : jg_(jg), c_(c), ends_(GaibuPoints(jg, c)) {
-    Fit();
-  }
+  Picture(const TJGdata& jg, const GaibuChoices& c) : shapes_(jg, c) { Fit(); }
 
-  int Points() const { return static_cast<int>(ends_.size()); }
+  int Points() const { return static_cast<int>(shapes_.points()); }
 
   // Appends the next part of the picture to out until it holds chunk bytes;
   // false once the picture is complete.
@@ -252,14 +125,14 @@ class Picture {
       Head(out);
       started_ = true;
     }
-    while (section_ < kSections.size()) {
-      const Section& s = kSections[section_];
-      const std::size_t n = Count(s.kind);
+    while (section_ < preview::kSections.size()) {
+      const Section& s = preview::kSections[section_];
+      const std::size_t n = shapes_.count(s.kind);
       while (index_ < n) {
         if (out.size() >= chunk) return true;
         Item(s, index_++, out);
       }
-      EndSection(s, out);
+      EndSection(out);
       ++section_;
       index_ = 0;
     }
@@ -271,228 +144,8 @@ class Picture {
   }
 
  private:
-  std::size_t Count(Kind k) const {
-    switch (k) {
-      case Kind::Line: return records_in(jg_.EntLine, jg_.EntLineN);
-      case Kind::Arc: return records_in(jg_.EntArc, jg_.EntArcN);
-      case Kind::Circle: return records_in(jg_.EntCirc, jg_.EntCircN);
-      case Kind::Dim: return records_in(jg_.EntDim, jg_.EntDimN);
-      case Kind::Sld2: return records_in(jg_.EntSld2, jg_.EntSld2N);
-      case Kind::Sld3: return records_in(jg_.EntSld3, jg_.EntSld3N);
-      case Kind::Sld4: return records_in(jg_.EntSld4, jg_.EntSld4N);
-      case Kind::SldC: return records_in(jg_.EntSldC, jg_.EntSldCN);
-      case Kind::SldE: return records_in(jg_.EntSldE, jg_.EntSldEN);
-      case Kind::SldO: return records_in(jg_.EntSldO, jg_.EntSldON);
-      case Kind::SldG: return records_in(jg_.EntSldG, jg_.EntSldGN);
-      case Kind::Text: return records_in(jg_.EntText, jg_.EntTextN);
-      case Kind::Pnt: return records_in(jg_.EntPnt, jg_.EntPntN);
-      case Kind::Mark: return records_in(jg_.EntMark, jg_.EntMarkN);
-      case Kind::End: return ends_.size();
-    }
-    return 0;
-  }
-
-  // Whether the run treats entity i: the extraction's own tests.
-  bool Treated(Kind k, std::size_t i) const {
-    switch (k) {
-      case Kind::Line: return c_.ch1 && !AttrSkipped(jg_.EntLine[i].att);
-      case Kind::Arc: {
-        const auto& e = jg_.EntArc[i];
-        return c_.ch2 && !AttrSkipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
-      }
-      case Kind::Sld2: return c_.ch3 && !AttrSkipped(jg_.EntSld2[i].att);
-      case Kind::Sld3: return c_.ch4 && !AttrSkipped(jg_.EntSld3[i].att);
-      case Kind::Sld4: return c_.ch4 && !AttrSkipped(jg_.EntSld4[i].att);
-      case Kind::SldC: return c_.ch5 && !AttrSkipped(jg_.EntSldC[i].att) && jg_.EntSldC[i].fl != 100;
-      case Kind::SldE: return c_.ch6 && !AttrSkipped(jg_.EntSldE[i].att) && jg_.EntSldE[i].fl != 100;
-      case Kind::SldO:
-        return c_.ch7 && !AttrSkipped(jg_.EntSldO[i].att) && !RingSweepSkipped(jg_.EntSldO[i].da);
-      case Kind::SldG:
-        return c_.ch7 && !AttrSkipped(jg_.EntSldG[i].att) && !RingSweepSkipped(jg_.EntSldG[i].da);
-      case Kind::Circle:  // a full circle has no end point
-      case Kind::Dim: return false;
-      case Kind::Text:
-      case Kind::Pnt:
-      case Kind::Mark:
-      case Kind::End: return true;
-    }
-    return false;
-  }
-
-  // Both halves of an arc from t0 to t1 (radians, |t1 - t0| at most a full
-  // turn), from the current point to (x1, y1).
-  template <class Sink>
-  static void ArcTo(Sink& s, const Ellipse& e, double t0, double t1, double x1, double y1) {
-    const double tm = t0 + (t1 - t0) / 2;
-    double xm = 0, ym = 0;
-    e.at(tm, xm, ym);
-    s.arc(e, t0, tm, xm, ym);
-    s.arc(e, tm, t1, x1, y1);
-  }
-
-  template <class Sink>
-  static void FullEllipse(Sink& s, const Ellipse& e, double t0) {
-    double x = 0, y = 0;
-    e.at(t0, x, y);
-    s.move(x, y);
-    ArcTo(s, e, t0, t0 + 2 * kPi, x, y);
-    s.close();
-  }
-
-  // A solid's arc edge from sa over da, and the rest of its outline.
-  template <class Sink>
-  static void ArcSolid(Sink& s, const TJwwEntSldC& e, bool circle_solid) {
-    const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka};
-    if (!(std::fabs(e.da) < 2 * kPi)) return FullEllipse(s, el, e.sa);
-    const double t1 = SolidEndAngle(e.sa, e.da);
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    el.at(e.sa, x0, y0);
-    el.at(t1, x1, y1);
-    if (circle_solid && e.fl == 0) {
-      s.move(e.cx, e.cy);
-      s.line(x0, y0);
-    } else {
-      s.move(x0, y0);
-    }
-    ArcTo(s, el, e.sa, t1, x1, y1);
-    if (circle_solid && e.fl == -1) {
-      double tx = 0, ty = 0;
-      TangentCorner(tx, ty, e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da);
-      s.line(tx, ty);
-    }
-    s.close();
-  }
-
-  // One contour: the outer edge forward, the inner edge back; a full ring
-  // joins its two ellipses by a seam.
-  template <class Sink>
-  static void Ring(Sink& s, const TJwwEntSldD& e, bool constant_width) {
-    const Ellipse outer{e.cx, e.cy, e.cr, e.he, e.ka};
-    const bool centre = constant_width && e.ri == 0;
-    const Ellipse inner{e.cx, e.cy, e.ri,
-                        constant_width && !centre ? InnerFlatness(e.cr, e.ri, e.he) : e.he, e.ka};
-    const double t0 = e.sa;
-    const double t1 = std::fabs(e.da) < 2 * kPi ? SolidEndAngle(e.sa, e.da) : e.sa + 2 * kPi;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    outer.at(t0, x0, y0);
-    outer.at(t1, x1, y1);
-    s.move(x0, y0);
-    ArcTo(s, outer, t0, t1, x1, y1);
-    if (centre) {
-      s.line(e.cx, e.cy);
-    } else {
-      double i0x = 0, i0y = 0, i1x = 0, i1y = 0;
-      inner.at(t1, i1x, i1y);
-      inner.at(t0, i0x, i0y);
-      s.line(i1x, i1y);
-      ArcTo(s, inner, t1, t0, i0x, i0y);
-    }
-    s.close();
-  }
-
-  template <class Sink>
-  void Shape(Kind k, std::size_t i, Sink& s) const {
-    switch (k) {
-      case Kind::Line: {
-        const auto& e = jg_.EntLine[i];
-        s.move(e.x1, e.y1);
-        s.line(e.x2, e.y2);
-        return;
-      }
-      case Kind::Arc: {
-        const auto& e = jg_.EntArc[i];
-        const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka * kDeg};
-        // Full circles and arcs of no length are drawn whole.
-        if (ArcSweepSkipped(e.sa, e.ea)) return FullEllipse(s, el, e.sa * kDeg);
-        double d = std::fmod(e.ea - e.sa, 360.0);
-        if (d < 0) d += 360;
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        // The ends as the run finds them.
-        EllipsePointDeg(x0, y0, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
-        EllipsePointDeg(x1, y1, e.cx, e.cy, e.cr, e.he, e.ka, e.ea);
-        s.move(x0, y0);
-        ArcTo(s, el, e.sa * kDeg, (e.sa + d) * kDeg, x1, y1);
-        return;
-      }
-      case Kind::Circle: {
-        const auto& e = jg_.EntCirc[i];
-        return FullEllipse(s, Ellipse{e.cx, e.cy, e.cr, 1, 0}, 0);
-      }
-      case Kind::Dim: {
-        const auto& e = jg_.EntDim[i].lin;
-        s.move(e.x1, e.y1);
-        s.line(e.x2, e.y2);
-        return;
-      }
-      case Kind::Sld2: {
-        const auto& e = jg_.EntSld2[i];
-        s.colour(solid_rgb(e.att, e.Color));
-        s.move(e.x1, e.y1);
-        s.line(e.x2, e.y2);
-        return;
-      }
-      case Kind::Sld3: {
-        const auto& e = jg_.EntSld3[i];
-        s.colour(solid_rgb(e.att, e.Color));
-        s.move(e.x1, e.y1);
-        s.line(e.x2, e.y2);
-        s.line(e.x3, e.y3);
-        s.close();
-        return;
-      }
-      case Kind::Sld4: {
-        const auto& e = jg_.EntSld4[i];
-        s.colour(solid_rgb(e.att, e.Color));
-        s.move(e.x1, e.y1);
-        s.line(e.x2, e.y2);
-        s.line(e.x3, e.y3);
-        s.line(e.x4, e.y4);
-        s.close();
-        return;
-      }
-      case Kind::SldC:
-        s.colour(solid_rgb(jg_.EntSldC[i].att, jg_.EntSldC[i].Color));
-        return ArcSolid(s, jg_.EntSldC[i], true);
-      case Kind::SldE:
-        s.colour(solid_rgb(jg_.EntSldE[i].att, jg_.EntSldE[i].Color));
-        return ArcSolid(s, jg_.EntSldE[i], false);
-      case Kind::SldO:
-        s.colour(solid_rgb(jg_.EntSldO[i].att, jg_.EntSldO[i].Color));
-        return Ring(s, jg_.EntSldO[i], false);
-      case Kind::SldG:
-        s.colour(solid_rgb(jg_.EntSldG[i].att, jg_.EntSldG[i].Color));
-        return Ring(s, jg_.EntSldG[i], true);
-      case Kind::Text: {
-        const auto& t = jg_.EntText[i];
-        // A text of no height shows nothing in the host either.
-        if (t.mh > 0 && finite(t.mh)) {
-          s.text(t, t.mh);
-        } else {
-          s.ok = false;
-        }
-        return;
-      }
-      case Kind::Pnt: return s.dot(jg_.EntPnt[i].px, jg_.EntPnt[i].py);
-      case Kind::Mark: return s.dot(jg_.EntMark[i].px, jg_.EntMark[i].py);
-      case Kind::End: return s.dot(ends_[i].x, ends_[i].y);
-    }
-  }
-
   void Fit() {
-    BoxSink all;
-    constexpr Kind kDrawn[] = {Kind::Line, Kind::Arc,  Kind::Circle, Kind::Dim,  Kind::Sld2,
-                               Kind::Sld3, Kind::Sld4, Kind::SldC,   Kind::SldE, Kind::SldO,
-                               Kind::SldG, Kind::Text, Kind::Pnt,    Kind::Mark};
-    for (const Kind kind : kDrawn) {
-      for (std::size_t i = 0, n = Count(kind); i < n; ++i) {
-        BoxSink one;
-        Shape(kind, i, one);
-        if (!one.ok || !one.any) continue;
-        all.move(one.x0, one.y0);
-        all.move(one.x1, one.y1);
-      }
-    }
-    for (const auto& p : ends_) all.dot(p.x, p.y);
+    const preview::Extent all = shapes_.extent();
     ld x0 = 0, y0 = 0, w = 100, h = 100;  // an empty drawing: a plain sheet
     if (all.any) {
       x0 = all.x0, y0 = all.y0;
@@ -516,7 +169,7 @@ class Picture {
     quantum_ = std::pow(10.0, std::floor(std::log10(size)) - 6);
     // Half a dot: 1, 2 or 5 times a power of ten, about a 260th of the view,
     // less where so many points crowd the view that dots would cover it.
-    const double n = static_cast<double>(std::max<std::size_t>(ends_.size(), 1));
+    const double n = static_cast<double>(std::max<std::size_t>(shapes_.points(), 1));
     const double want = std::min(size / 260, std::sqrt(vw_ / n * vh_) / 4);
     const double step = std::pow(10.0, std::floor(std::log10(want)));
     const double half = want >= 5 * step ? 5 * step : want >= 2 * step ? 2 * step : step;
@@ -529,6 +182,15 @@ class Picture {
     pnt_dot_ = "m-" + q + " -" + q + "h" + k + "v" + k + "h-" + k + 'z';
   }
 
+  // The view's left, top, width and height, each after its own text.
+  void AppendView(std::string& out, const std::array<std::string_view, 4>& before) const {
+    const double v[] = {vx_, vy_, vw_, vh_};
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      out += before[i];
+      append_float_text(out, v[i]);
+    }
+  }
+
   void Head(std::string& out) const {
     const double ratio = vh_ / vw_;
     double pw = kPictureWidth, ph = kPictureWidth;
@@ -539,14 +201,7 @@ class Picture {
     append_float_text(out, pw);
     out += "\" height=\"";
     append_float_text(out, ph);
-    out += "\" viewBox=\"";
-    append_float_text(out, vx_);
-    out += ' ';
-    append_float_text(out, vy_);
-    out += ' ';
-    append_float_text(out, vw_);
-    out += ' ';
-    append_float_text(out, vh_);
+    AppendView(out, {"\" viewBox=\"", " ", " ", " "});
     out += "\">\n";
     out +=
         "<style>\n"
@@ -562,22 +217,17 @@ class Picture {
         ".text{fill:#1d2b3a;font-family:'Noto Sans CJK JP','Noto Sans CJK',sans-serif}\n"
         ".pnt{fill:#5f6b78}\n"
         ".end{fill:#e8004c}\n"
-        "</style>\n<rect class=\"paper\" x=\"";
-    append_float_text(out, vx_);
-    out += "\" y=\"";
-    append_float_text(out, vy_);
-    out += "\" width=\"";
-    append_float_text(out, vw_);
-    out += "\" height=\"";
-    append_float_text(out, vh_);
+        "</style>\n<rect class=\"paper\"";
+    AppendView(out, {" x=\"", "\" y=\"", "\" width=\"", "\" height=\""});
     out += "\"/>\n";
   }
 
   void Item(const Section& s, std::size_t i, std::string& out) {
-    if (Treated(s.kind, i) == s.off) return;
+    if (shapes_.treated(s.kind, i) == s.off) return;
     item_.clear();
-    PathSink sink(item_, s.kind == Kind::End ? end_dot_ : pnt_dot_, quantum_, s.kind == Kind::End);
-    Shape(s.kind, i, sink);
+    const bool end = s.style == Style::Ends;
+    PathSink sink(item_, end ? end_dot_ : pnt_dot_, quantum_, end);
+    shapes_.draw(s.kind, i, sink);
     if (!sink.ok || item_.empty()) return;
     if (!open_) {
       out += "<g class=\"";
@@ -589,6 +239,7 @@ class Picture {
     switch (s.style) {
       case Style::Strokes:
       case Style::Dots:
+      case Style::Ends:
         if (in_path_ == 0) out += "<path d=\"";
         out += item_;
         if (++in_path_ == kPerPath) {
@@ -617,7 +268,7 @@ class Picture {
     }
   }
 
-  void EndSection(const Section&, std::string& out) {
+  void EndSection(std::string& out) {
     if (in_path_ > 0) out += "\"/>\n";
     if (in_colour_) out += "</g>\n";
     if (open_) out += "</g>\n";
@@ -625,9 +276,7 @@ class Picture {
     in_colour_ = open_ = false;
   }
 
-  const TJGdata& jg_;
-  const GaibuChoices c_;
-  const std::vector<T1pField> ends_;
+  const preview::Shapes shapes_;
   double vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1;
   double quantum_ = 0;  // geometry is rounded to multiples of this
   std::string end_dot_, pnt_dot_;
