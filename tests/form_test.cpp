@@ -193,7 +193,7 @@ TEST(Form, ScaleThatIsNotAPositiveNumberBecomesOne) {
     h.form.controls.Edit1 = c.text;
     h.form.Button1Click();
     EXPECT_TRUE(h.form.OKflag);
-    EXPECT_EQ(h.form.tm2, c.want);
+    EXPECT_EQ(h.form.choices.tm2, c.want);
   }
 }
 
@@ -254,7 +254,7 @@ TEST(Form, StoredColour300ReadsBackAsMinusOneOnOk) {
           {u"10", u"20", u"1", u"1", u"1", u"1", u"1", u"1", u"1", u"0", u"0", u"1", u"300"}, true);
   h.show();
   h.form.Button1Click();
-  EXPECT_EQ(h.form.col, -1);
+  EXPECT_EQ(h.form.choices.col, -1);
   EXPECT_EQ(lines_of(h.dat()).back(), u"-1");
 }
 
