@@ -159,7 +159,9 @@ void ring(ShapeSink& s, const TJwwEntSldD& e, bool constant_width) {
 
 }  // namespace
 
-void Ellipse::at(double t, double& x, double& y) const { EllipsePoint(x, y, cx, cy, r, flat, rot, t); }
+void Ellipse::at(double t, double& x, double& y) const {
+  EllipsePoint(x, y, cx, cy, r, flat, rot, t);
+}
 
 // Faint solids, solids, faint strokes, strokes, texts, the input's points,
 // and the run's points over everything. Circles and dimensions are never
