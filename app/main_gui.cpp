@@ -119,8 +119,8 @@ class DialogWindow final : public FormWindow {
 
   INT_PTR handle(HWND w, UINT m, WPARAM wp, LPARAM lp);
   int dpi() const { return dpi_; }
-  // In a handler of the window system's calls: keeps the exception being
-  // handled (the first one) for wWinMain and ends the dialog w.
+  // From a catch block in a call from the window system, which no exception
+  // may cross: keeps the first exception for wWinMain and ends the dialog w.
   void fail(HWND w) noexcept {
     if (!error) error = std::current_exception();
     EndDialog(w, IDABORT);

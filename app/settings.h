@@ -1,5 +1,6 @@
 // The settings file beside the program: the dialog's choices and position,
-// thirteen lines, one value each, in a fixed order and without names.
+// thirteen lines, one value each, in a fixed order and without names; and
+// the program's folder, where it also finds the exchange file.
 #pragma once
 
 #include <array>
