@@ -49,9 +49,6 @@ class FormWindow {
 
 // The items of the colour list: "現在線色", "線色1".."線色9", "SXF-1".."SXF-256".
 std::vector<std::u16string> colour_items();
-// The folder of a program's path, with its trailing separator; empty when the
-// path names no folder.
-std::u16string exe_dir(std::u16string_view program_path);
 
 class TForm1 {
  public:
@@ -65,11 +62,7 @@ class TForm1 {
   std::u16string DatFile;  // the settings file
   bool OKflag = false;
   int Fmx = 50, Fmy = 50;
-  bool ch1 = true, ch2 = true, ch3 = true, ch4 = true, ch5 = true, ch6 = true, ch7 = true;
-  int stp = 0;
-  int tm1 = 0;
-  double tm2 = 1.0;
-  int col = 0;
+  GaibuChoices choices;  // ch1..ch7, stp, tm1, tm2, col: what OK hands to the run
   std::unique_ptr<TJGdata> JG;  // from FormShow to FormClose
 
   // Loads the settings beside program_path and the exchange file, moves the
@@ -82,9 +75,6 @@ class TForm1 {
   // After OK: the transformation, then position and settings stored. Always
   // releases JG. A second call does nothing.
   void FormClose();
-
-  // The choices as the extraction takes them.
-  GaibuChoices choices() const;
 
  private:
   void set_status(std::u16string text);

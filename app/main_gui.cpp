@@ -4,12 +4,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/dialog_layout.h"
+#include "app/dpi_win32.h"
 #include "app/form.h"
+#include "app/gdi_win32.h"
+#include "app/group_box_win32.h"
 #include "app/placement.h"
 #include "app/resource_ids.h"
 #include "platform/window_win32.h"
@@ -29,144 +33,82 @@ RECT rect_of(ControlId id, int dpi) {
   return RECT{r.left, r.top, r.right(), r.bottom()};
 }
 
-// A function of user32 that older Windows lack, looked up so that the program
-// still starts there; nullptr when missing.
-template <class F>
-F user32_function(const char* name) {
-  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  if (!user32) return nullptr;
-  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
-}
+struct WorkAreas {
+  std::vector<ScreenBox> areas;
+  std::exception_ptr error;  // no exception may cross the window system
+};
 
-// The manifest asks for per-monitor awareness, else system awareness. Where
-// neither was taken (a system that knows only the first per-monitor kind, or
-// none), ask here, best first.
-void become_dpi_aware() {
-  using GetContext = DPI_AWARENESS_CONTEXT(WINAPI*)();
-  using GetAwareness = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
-  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
-  static const auto get_context = user32_function<GetContext>("GetThreadDpiAwarenessContext");
-  static const auto get_awareness =
-      user32_function<GetAwareness>("GetAwarenessFromDpiAwarenessContext");
-  static const auto set_context = user32_function<SetContext>("SetProcessDpiAwarenessContext");
-  if (get_context && get_awareness && set_context) {
-    if (get_awareness(get_context()) != DPI_AWARENESS_UNAWARE) return;
-    if (set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) ||
-        set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE))
-      return;
-  }
-  if (!IsProcessDPIAware()) SetProcessDPIAware();
-}
-
-// Pixels per inch of the monitor the window is on; the system's where the
-// window system cannot tell monitors apart.
-int window_dpi(HWND w) {
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto get_dpi = user32_function<GetDpiForWindowFn>("GetDpiForWindow");
-  if (get_dpi)
-    if (const UINT dpi = get_dpi(w); dpi > 0) return static_cast<int>(dpi);
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : kBaseDpi;
-}
-
-int system_metric(int index, int dpi) {
-  using GetMetricFn = int(WINAPI*)(int, UINT);
-  static const auto get_metric = user32_function<GetMetricFn>("GetSystemMetricsForDpi");
-  if (get_metric) return get_metric(index, static_cast<UINT>(dpi));
-  return mul_div(GetSystemMetrics(index), dpi, window_dpi(nullptr));
-}
-
-BOOL CALLBACK add_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM lp) {
+BOOL CALLBACK add_work_area(HMONITOR monitor, HDC, LPRECT, LPARAM lp) noexcept {
+  auto& found = *reinterpret_cast<WorkAreas*>(lp);
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
-  if (GetMonitorInfoW(monitor, &mi)) {
-    const RECT& r = mi.rcWork;
-    reinterpret_cast<std::vector<ScreenBox>*>(lp)->push_back({r.left, r.top, r.right, r.bottom});
+  if (!GetMonitorInfoW(monitor, &mi)) return TRUE;
+  const RECT& r = mi.rcWork;
+  try {
+    found.areas.push_back({r.left, r.top, r.right, r.bottom});
+  } catch (...) {
+    found.error = std::current_exception();
+    return FALSE;
   }
   return TRUE;
 }
 
 // Work areas of all monitors: the screens less task bars.
 std::vector<ScreenBox> work_areas() {
-  std::vector<ScreenBox> areas;
-  EnumDisplayMonitors(nullptr, nullptr, &add_work_area, reinterpret_cast<LPARAM>(&areas));
-  return areas;
+  WorkAreas found;
+  EnumDisplayMonitors(nullptr, nullptr, &add_work_area, reinterpret_cast<LPARAM>(&found));
+  if (found.error) std::rethrow_exception(found.error);
+  return std::move(found.areas);
+}
+
+// Sends a control's messages to proc first; the control's own procedure waits
+// in its user data for base_proc.
+void subclass(HWND control, WNDPROC proc) {
+  SetWindowLongPtrW(control, GWLP_USERDATA, GetWindowLongPtrW(control, GWLP_WNDPROC));
+  SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+}
+
+WNDPROC base_proc(HWND control) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_USERDATA));
 }
 
 // The note takes no keys of its own: Enter, Esc and Tab stay with the dialog.
 LRESULT CALLBACK memo_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
-  const auto base = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_USERDATA));
+  const WNDPROC base = base_proc(w);
   if (!base) return DefWindowProcW(w, m, wp, lp);
   const LRESULT r = CallWindowProcW(base, w, m, wp, lp);
   if (m == WM_GETDLGCODE) return r & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
   return r;
 }
 
-// The caption of a group box, drawn here instead of by the control: with a
-// tall font the control puts the access key's underline below the rows that
-// the first control inside leaves free, and that control covers it. The frame
-// and the text sit where the control puts them.
-void paint_group_box(HWND w, int dpi) {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(w, &ps);
-  if (!dc) return;
-  const HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(
-      GetParent(w), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w)));
-  const HGDIOBJ old_font =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0)));
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  RECT frame{};
-  GetClientRect(w, &frame);
-  const int width = frame.right;
-  frame.top += tm.tmHeight / 2 - 1;
-  DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-
-  // The caption without its '&'; key: the index of the underlined letter.
-  const std::u16string caption = win::window_text(w);
-  std::wstring text;
-  int key = -1;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&' && i + 1 < caption.size()) {
-      ++i;
-      if (caption[i] != u'&' && key < 0) key = static_cast<int>(text.size());
-    }
-    text += static_cast<wchar_t>(caption[i]);
-  }
-  const int n = static_cast<int>(text.size());
-  SIZE whole{};
-  GetTextExtentPoint32W(dc, text.c_str(), n, &whole);
-  const int left = scaled_length(kGroupCaptionLeft, dpi), top = -1;
-  RECT back{left - 1, 0, std::min<LONG>(left + whole.cx + 1, width), top + tm.tmHeight};
-  if (brush) FillRect(dc, &back, brush);
-  if (!IsWindowEnabled(w)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-  SetBkMode(dc, TRANSPARENT);
-  RECT clip{left, top, width - left, top + tm.tmHeight};
-  ExtTextOutW(dc, left, top, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(n), nullptr);
-
-  const bool hide_keys = (SendMessageW(w, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
-  if (key >= 0 && !hide_keys) {
-    SIZE before{}, through{};
-    GetTextExtentPoint32W(dc, text.c_str(), key, &before);
-    GetTextExtentPoint32W(dc, text.c_str(), key + 1, &through);
-    // One row below the letters as usual, but never below the free rows.
-    const int thick = scaled_length(1, dpi);
-    const int room = caption_room(static_cast<ControlId>(GetDlgCtrlID(w)), dpi);
-    const int y = std::min<int>(top + tm.tmAscent + 1, room - thick);
-    RECT line{left + before.cx, y, left + through.cx, y + thick};
-    const HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
-    if (ink) {
-      FillRect(dc, &line, ink);
-      DeleteObject(ink);
-    }
-  }
-  SelectObject(dc, old_font);
-  EndPaint(w, &ps);
-}
-
 LRESULT CALLBACK group_box_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
+
+struct ControlClass {
+  const wchar_t* window_class;
+  DWORD style, ex_style;
+};
+
+// The window class and styles of a control's kind.
+ControlClass class_of(const ControlEntry& c) {
+  switch (c.kind) {
+    case ControlKind::Panel: break;
+    case ControlKind::Button:
+      return {L"BUTTON", c.id == kButton1 ? DWORD{BS_DEFPUSHBUTTON} : DWORD{BS_PUSHBUTTON}, 0};
+    // No wrapping: a caption a pixel too wide is clipped, not cut to one word.
+    case ControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+    case ControlKind::StatusLabel: return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
+    case ControlKind::GroupBox: return {L"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX, 0};
+    case ControlKind::RadioButton: return {L"BUTTON", BS_AUTORADIOBUTTON, 0};
+    case ControlKind::DropDownList: return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0};
+    case ControlKind::Edit: return {L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    // ES_AUTOHSCROLL on a multi-line edit turns word wrap off.
+    case ControlKind::Memo:
+      return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL,
+              WS_EX_CLIENTEDGE};
+  }
+  return {L"STATIC", 0, 0};
+}
 
 class DialogWindow final : public FormWindow {
  public:
@@ -177,6 +119,14 @@ class DialogWindow final : public FormWindow {
 
   INT_PTR handle(HWND w, UINT m, WPARAM wp, LPARAM lp);
   int dpi() const { return dpi_; }
+  // From a catch block in a call from the window system, which no exception
+  // may cross: keeps the first exception for wWinMain and ends the dialog w.
+  void fail(HWND w) noexcept {
+    if (!error) error = std::current_exception();
+    EndDialog(w, IDABORT);
+  }
+
+  std::exception_ptr error;  // what ended the dialog early
 
  private:
   // FormWindow
@@ -238,58 +188,14 @@ void DialogWindow::position(int& left, int& top) const {
 void DialogWindow::create_controls() {
   for (const ControlEntry& c : kControls) {
     if (c.kind == ControlKind::Panel) continue;
-    win::ChildParams s{L"STATIC", c.caption, 0, 0, rect_of(c.id), c.id};
-    switch (c.kind) {
-      case ControlKind::Panel:
-        break;
-      case ControlKind::Button:
-        s.window_class = L"BUTTON";
-        s.style = c.id == kButton1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        break;
-      case ControlKind::Label:
-        // No wrapping: a caption a pixel too wide is clipped, not cut to one word.
-        s.style = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-        break;
-      case ControlKind::StatusLabel:
-        s.style = SS_CENTER | SS_NOPREFIX;
-        break;
-      case ControlKind::GroupBox:
-        s.window_class = L"BUTTON";
-        s.style = BS_GROUPBOX;
-        break;
-      case ControlKind::CheckBox:
-        s.window_class = L"BUTTON";
-        s.style = BS_AUTOCHECKBOX;
-        break;
-      case ControlKind::RadioButton:
-        s.window_class = L"BUTTON";
-        s.style = BS_AUTORADIOBUTTON;
-        break;
-      case ControlKind::DropDownList:
-        s.window_class = L"COMBOBOX";
-        s.style = CBS_DROPDOWNLIST | WS_VSCROLL;
-        break;
-      case ControlKind::Edit:
-        s.window_class = L"EDIT";
-        s.style = ES_AUTOHSCROLL;
-        s.ex_style = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::Memo:
-        // ES_AUTOHSCROLL on a multi-line edit turns word wrap off.
-        s.window_class = L"EDIT";
-        s.style = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL;
-        s.ex_style = WS_EX_CLIENTEDGE;
-        break;
-    }
+    const ControlClass k = class_of(c);
+    win::ChildParams s{k.window_class, c.caption, k.style, k.ex_style, rect_of(c.id), c.id};
     if (c.tab_stop) s.style |= WS_TABSTOP;
     if (c.group_start) s.style |= WS_GROUP;
     HWND h = win::create_child(hwnd_, instance_, s, font_.get());
     if (!h) continue;
     if (c.kind == ControlKind::DropDownList) win::input_method_off(h);
-    if (c.kind == ControlKind::GroupBox) {
-      SetWindowLongPtrW(h, GWLP_USERDATA, GetWindowLongPtrW(h, GWLP_WNDPROC));
-      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&group_box_proc));
-    }
+    if (c.kind == ControlKind::GroupBox) subclass(h, &group_box_proc);
     if (c.kind == ControlKind::Edit) {
       SendMessageW(h, EM_LIMITTEXT, kEditMaxChars, 0);
       win::input_method_off(h);
@@ -301,8 +207,7 @@ void DialogWindow::create_controls() {
         note += kMemoLines[i];
       }
       win::set_window_text(h, note);
-      SetWindowLongPtrW(h, GWLP_USERDATA, GetWindowLongPtrW(h, GWLP_WNDPROC));
-      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&memo_proc));
+      subclass(h, &memo_proc);
     }
   }
   win::set_list_items(item(kComboBox1), std::span<const std::u16string_view>(kMarkerNames));
@@ -478,14 +383,13 @@ void DialogWindow::init() {
 }
 
 void DialogWindow::paint() {
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(hwnd_, &ps);
+  const win::PaintDc dc(hwnd_);
+  if (!dc.get()) return;
   // The panels' raised bevels separate the choices from the buttons.
   for (ControlId id : {kPanel1, kPanel2}) {
     RECT r = rect_of(id);
-    DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    DrawEdge(dc.get(), &r, BDR_RAISEDINNER, BF_RECT);
   }
-  EndPaint(hwnd_, &ps);
 }
 
 INT_PTR DialogWindow::control_colour(HDC dc, HWND control) {
@@ -548,12 +452,16 @@ INT_PTR DialogWindow::handle(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK group_box_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
-  const auto base = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_USERDATA));
+  const WNDPROC base = base_proc(w);
   if (!base) return DefWindowProcW(w, m, wp, lp);
   if (m == WM_PAINT) {
-    const auto* d =
-        reinterpret_cast<const DialogWindow*>(GetWindowLongPtrW(GetParent(w), DWLP_USER));
-    paint_group_box(w, d ? d->dpi() : kBaseDpi);
+    const HWND dialog = GetParent(w);
+    auto* d = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    try {
+      paint_group_box(w, d ? d->dpi() : kBaseDpi);
+    } catch (...) {
+      if (d) d->fail(dialog);
+    }
     return 0;
   }
   const LRESULT r = CallWindowProcW(base, w, m, wp, lp);
@@ -572,9 +480,23 @@ INT_PTR CALLBACK dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
   } catch (...) {
     // Out of memory mid-way: the exchange file is replaced in one step or not
     // at all, so ending here leaves the host a whole file.
-    EndDialog(w, IDABORT);
+    d->fail(w);
   }
   return TRUE;
+}
+
+// Tells a debugger why the dialog ended early; the user is not asked, as the
+// run asks nothing of them.
+void report(const std::exception_ptr& error) noexcept {
+  OutputDebugStringW(L"tx58: the dialog ended on an exception: ");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    OutputDebugStringA(e.what());
+  } catch (...) {
+    OutputDebugStringW(L"(not a std::exception)");
+  }
+  OutputDebugStringW(L"\n");
 }
 
 }  // namespace
@@ -582,11 +504,15 @@ INT_PTR CALLBACK dialog_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tx58::become_dpi_aware();
+  std::exception_ptr error;
   try {
     tx58::DialogWindow dialog(instance);
     tx58::win::run_dialog(instance, tx58::kDialogStyle, tx58::kDialogExStyle, tx58::kTitle,
                           &tx58::dialog_proc, reinterpret_cast<LPARAM>(&dialog));
+    error = dialog.error;
   } catch (...) {
+    error = std::current_exception();
   }
+  if (error) tx58::report(error);
   return 0;  // the host reads the exchange file whatever happened here
 }

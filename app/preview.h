@@ -11,25 +11,12 @@
 
 namespace tx58 {
 
-// Classes of the picture's groups, one per entity kind; a group of what the
-// run leaves out carries kPreviewOff as well. In the groups of strokes and
-// points each entity is one subpath (one "M"), in those of solids one path,
-// in those of texts one <text>.
-inline constexpr std::string_view kPreviewLine = "line";
-inline constexpr std::string_view kPreviewArc = "arc";
-inline constexpr std::string_view kPreviewCircle = "circle";
-inline constexpr std::string_view kPreviewDim = "dim";
-inline constexpr std::string_view kPreviewSld2 = "sld2";
-inline constexpr std::string_view kPreviewSld3 = "sld3";
-inline constexpr std::string_view kPreviewSld4 = "sld4";
-inline constexpr std::string_view kPreviewSldC = "sldc";
-inline constexpr std::string_view kPreviewSldE = "slde";
-inline constexpr std::string_view kPreviewSldO = "sldo";
-inline constexpr std::string_view kPreviewSldG = "sldg";
-inline constexpr std::string_view kPreviewText = "text";
-inline constexpr std::string_view kPreviewPnt = "pnt";  // the input's points and markers
-inline constexpr std::string_view kPreviewEnd = "end";  // the points the run emits
-inline constexpr std::string_view kPreviewOff = "off";
+// The picture's groups carry one class per entity kind: line, arc, circle,
+// dim, sld2, sld3, sld4, sldc, slde, sldo, sldg, text, pnt (the input's
+// points and markers) and end (the points the run emits); a group of what
+// the run leaves out carries off as well. In the groups of strokes and points
+// each entity is one subpath (one "M"), in those of solids one path, in those
+// of texts one <text>.
 
 // The picture as pieces of at most about chunk bytes: UTF-8 SVG, y up, the
 // view fitted to the drawing with a margin. Entities with a coordinate that

@@ -10,14 +10,20 @@
 
 namespace tx58 {
 
-std::u16string dat_file_path(std::u16string_view program_path) {
-  auto is_separator = [](char16_t c) {
+namespace {
+
+// What ends a folder's name in a path; on Windows a drive's colon too.
+bool is_separator(char16_t c) {
 #ifdef _WIN32
-    return c == u'\\' || c == u'/' || c == u':';
+  return c == u'\\' || c == u'/' || c == u':';
 #else
-    return c == u'/';
+  return c == u'/';
 #endif
-  };
+}
+
+}  // namespace
+
+std::u16string dat_file_path(std::u16string_view program_path) {
   // The extension is the last dot of the file name, never one in a folder name.
   std::size_t dot = std::u16string_view::npos;
   for (std::size_t i = program_path.size(); i-- > 0;) {
@@ -32,11 +38,16 @@ std::u16string dat_file_path(std::u16string_view program_path) {
   return out;
 }
 
+std::u16string exe_dir(std::u16string_view program_path) {
+  std::size_t end = program_path.size();
+  while (end > 0 && !is_separator(program_path[end - 1])) --end;
+  return std::u16string(program_path.substr(0, end));
+}
+
 namespace {
 
 void apply_line(Settings& s, std::size_t i, std::u16string_view v) {
   GaibuChoices& c = s.choices;
-  bool* const checks[7] = {&c.ch1, &c.ch2, &c.ch3, &c.ch4, &c.ch5, &c.ch6, &c.ch7};
   switch (i) {
     case 0: s.Fmx = TextToInt(v); break;
     case 1: s.Fmy = TextToInt(v); break;
@@ -44,7 +55,7 @@ void apply_line(Settings& s, std::size_t i, std::u16string_view v) {
     case 10: c.tm1 = TextToInt(v); break;
     case 11: c.tm2 = TextToFloat(v); break;
     case 12: c.col = TextToInt(v); break;
-    default: *checks[i - 2] = TextToBool(v); break;  // lines 3 to 9
+    default: c.*kKindChoices[i - 2] = TextToBool(v); break;  // lines 3 to 9
   }
 }
 

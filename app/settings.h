@@ -1,5 +1,6 @@
 // The settings file beside the program: the dialog's choices and position,
-// thirteen lines, one value each, in a fixed order and without names.
+// thirteen lines, one value each, in a fixed order and without names; and
+// the program's folder, where it also finds the exchange file.
 #pragma once
 
 #include <array>
@@ -25,6 +26,10 @@ struct Settings {
 };
 
 inline constexpr int kSettingsLines = 13;
+// ch1..ch7 in the order of their check boxes and of their lines (3 to 9).
+inline constexpr std::array<bool GaibuChoices::*, 7> kKindChoices = {
+    &GaibuChoices::ch1, &GaibuChoices::ch2, &GaibuChoices::ch3, &GaibuChoices::ch4,
+    &GaibuChoices::ch5, &GaibuChoices::ch6, &GaibuChoices::ch7};
 // Items of the marker list, "＊" (index 0) to "×" (index 6).
 inline constexpr std::array<std::u16string_view, 7> kMarkerNames = {
     u"＊", u"○", u"・", u"＋", u"□", u"△", u"×"};
@@ -34,6 +39,9 @@ inline constexpr int kColourItems = 266;
 // The settings file of a program: its path with the extension replaced by
 // ".dat" (appended when the name has none).
 std::u16string dat_file_path(std::u16string_view program_path);
+// The folder of a program's path, with its trailing separator; empty when the
+// path names no folder.
+std::u16string exe_dir(std::u16string_view program_path);
 
 // The settings in dat_file over the defaults. A missing or unreadable file
 // gives the defaults; a short file keeps the defaults of its missing lines; a

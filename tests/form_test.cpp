@@ -152,6 +152,25 @@ TEST(Form, StoredValuesOutsideTheListsShowNoSelection) {
   }
 }
 
+TEST(Form, EachStoredKindShowsInItsOwnCheckBoxAndIsStoredBack) {
+  // Lines 3 to 9 of the settings are ch1..ch7, CheckBox1..CheckBox7 show them.
+  for (std::size_t off = 0; off < 7; ++off) {
+    SCOPED_TRACE(testing::Message() << "CheckBox" << off + 1 << " off");
+    Lines dat = {u"10", u"20"};
+    for (std::size_t i = 0; i < 7; ++i) dat.emplace_back(i == off ? u"0" : u"1");
+    dat.insert(dat.end(), {u"0", u"0", u"1", u"0"});
+    Harness h;
+    h.write(h.dat(), dat, true);
+    h.show();
+    std::array<bool, 7> want;
+    want.fill(true);
+    want[off] = false;
+    EXPECT_EQ(h.form.controls.CheckBox, want);
+    h.form.Button1Click();
+    EXPECT_EQ(lines_of(h.dat()), dat);
+  }
+}
+
 TEST(Form, OkWithNoKindAsksAndStaysOpen) {
   Harness h;
   h.write(h.exchange(), kTwoLinesAndAnArc);
@@ -194,7 +213,7 @@ TEST(Form, ScaleThatIsNotAPositiveNumberBecomesOne) {
     h.form.controls.Edit1 = c.text;
     h.form.Button1Click();
     EXPECT_TRUE(h.form.OKflag);
-    EXPECT_EQ(h.form.tm2, c.want);
+    EXPECT_EQ(h.form.choices.tm2, c.want);
   }
 }
 
@@ -255,7 +274,7 @@ TEST(Form, StoredColour300ReadsBackAsMinusOneOnOk) {
           {u"10", u"20", u"1", u"1", u"1", u"1", u"1", u"1", u"1", u"0", u"0", u"1", u"300"}, true);
   h.show();
   h.form.Button1Click();
-  EXPECT_EQ(h.form.col, -1);
+  EXPECT_EQ(h.form.choices.col, -1);
   EXPECT_EQ(lines_of(h.dat()).back(), u"-1");
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/dialog_layout.h"
+#include "app/gdi_win32.h"
 #include "platform/window_win32.h"
 
 namespace {
@@ -335,12 +336,14 @@ void save_screenshot(HWND w, const fs::path& file) {
   RECT r{};
   GetWindowRect(w, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
+  const win::WindowDc screen(nullptr);
+  const win::unique_hdc mem(CreateCompatibleDC(screen.get()));
+  const win::unique_hbitmap bmp(CreateCompatibleBitmap(screen.get(), width, height));
+  {
+    // GetDIBits wants the bitmap out of every device context.
+    const win::Selection drawn(mem.get(), bmp.get());
+    BitBlt(mem.get(), 0, 0, width, height, screen.get(), r.left, r.top, SRCCOPY);
+  }
   BITMAPINFOHEADER bi{};
   bi.biSize = sizeof bi;
   bi.biWidth = width;
@@ -350,10 +353,8 @@ void save_screenshot(HWND w, const fs::path& file) {
   bi.biCompression = BI_RGB;
   const int stride = (width * 3 + 3) & ~3;
   std::string pixels(static_cast<std::size_t>(stride) * height, '\0');
-  GetDIBits(mem, bmp, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  GetDIBits(mem.get(), bmp.get(), 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&bi),
+            DIB_RGB_COLORS);
   BITMAPFILEHEADER fh{};
   fh.bfType = 0x4D42;  // "BM"
   fh.bfOffBits = sizeof fh + sizeof bi;
@@ -365,10 +366,8 @@ void save_screenshot(HWND w, const fs::path& file) {
 }
 
 COLORREF screen_pixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF c = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return c;
+  const win::WindowDc screen(nullptr);
+  return GetPixel(screen.get(), x, y);
 }
 
 // ---- the cases
@@ -785,22 +784,16 @@ class TextMeter {
  public:
   explicit TextMeter(int dpi)
       : font_(win::make_font(kFontFace, scaled_length(kFontPixels, dpi))),
-        dc_(CreateCompatibleDC(nullptr)) {
+        dc_(CreateCompatibleDC(nullptr)),
+        selected_(dc_.get(), font_.get()) {
     require(font_ && dc_, "cannot make the dialog's font");
-    old_ = SelectObject(dc_, font_.get());
   }
-  ~TextMeter() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
-  TextMeter(const TextMeter&) = delete;
-  TextMeter& operator=(const TextMeter&) = delete;
 
   // Width of text as shown: "&&" is one '&', a single '&' marks the next letter.
   int width(std::wstring_view text) const {
     const std::wstring shown = without_keys(text);
     SIZE size{};
-    GetTextExtentPoint32W(dc_, shown.c_str(), static_cast<int>(shown.size()), &size);
+    GetTextExtentPoint32W(dc_.get(), shown.c_str(), static_cast<int>(shown.size()), &size);
     return size.cx;
   }
   // The same up to the last letter's ink: the blank after it (a full-width
@@ -809,7 +802,8 @@ class TextMeter {
     const std::wstring shown = without_keys(text);
     int w = width(text);
     ABC abc{};
-    if (!shown.empty() && GetCharABCWidthsW(dc_, shown.back(), shown.back(), &abc) && abc.abcC > 0)
+    if (!shown.empty() && GetCharABCWidthsW(dc_.get(), shown.back(), shown.back(), &abc) &&
+        abc.abcC > 0)
       w -= abc.abcC;
     return w;
   }
@@ -824,9 +818,10 @@ class TextMeter {
     return shown;
   }
 
+  // In this order: the font goes back out of the context before either goes.
   win::unique_hfont font_;
-  HDC dc_;
-  HGDIOBJ old_ = nullptr;
+  win::unique_hdc dc_;
+  win::Selection selected_;
 };
 
 // Every caption fits its control, the note's lines included.
@@ -892,17 +887,16 @@ void require_kinds_key_underlined(const App& app, int dpi) {
                  meter.width(caption.substr(0, amp + 2));
   POINT origin{0, 0};
   ClientToScreen(app.dialog(), &origin);
-  HDC screen = GetDC(nullptr);
+  const win::WindowDc screen(nullptr);
   bool found = false;
   for (int y = box.top; y < box.top + caption_room(kGroupBox1, dpi) && !found; ++y) {
     bool row = x1 > x0;
     for (int x = x0; x < x1 && row; ++x) {
-      const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+      const COLORREF c = GetPixel(screen.get(), origin.x + x, origin.y + y);
       row = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96;
     }
     found = row;
   }
-  ReleaseDC(nullptr, screen);
   require(found, "no underline under E of 対象図形(&E) at " + std::to_string(dpi) + " dpi");
 }
 

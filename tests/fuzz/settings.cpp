@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   TX58_FUZZ_CHECK(window.closed && window.messages == 0);
-  const Settings saved = with(stored.Fmx, stored.Fmy, form.choices());
+  const Settings saved = with(stored.Fmx, stored.Fmy, form.choices);
   TX58_FUZZ_CHECK(saved == with(stored.Fmx, stored.Fmy, choices_on_ok(stored.choices)));
   Settings back;
   TX58_FUZZ_CHECK(read_dat_file(dat, back));
