@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "exchange/entity_kinds.h"
 #include "geometry/geometry.h"
 
 namespace tx58::preview {
@@ -167,174 +169,125 @@ void Ellipse::at(double t, double& x, double& y) const {
 // and the run's points over everything. Circles and dimensions are never
 // treated, texts and points never faint.
 const std::array<Section, 24> kSections = {{
-    {Kind::Sld2, "sld2", true, Style::Solids},
-    {Kind::Sld3, "sld3", true, Style::Solids},
-    {Kind::Sld4, "sld4", true, Style::Solids},
-    {Kind::SldC, "sldc", true, Style::Solids},
-    {Kind::SldE, "slde", true, Style::Solids},
-    {Kind::SldO, "sldo", true, Style::Solids},
-    {Kind::SldG, "sldg", true, Style::Solids},
-    {Kind::Sld3, "sld3", false, Style::Solids},
-    {Kind::Sld4, "sld4", false, Style::Solids},
-    {Kind::SldC, "sldc", false, Style::Solids},
-    {Kind::SldE, "slde", false, Style::Solids},
-    {Kind::SldO, "sldo", false, Style::Solids},
-    {Kind::SldG, "sldg", false, Style::Solids},
-    {Kind::Sld2, "sld2", false, Style::Solids},
-    {Kind::Circle, "circle", true, Style::Strokes},
-    {Kind::Dim, "dim", true, Style::Strokes},
-    {Kind::Line, "line", true, Style::Strokes},
-    {Kind::Arc, "arc", true, Style::Strokes},
-    {Kind::Line, "line", false, Style::Strokes},
-    {Kind::Arc, "arc", false, Style::Strokes},
-    {Kind::Text, "text", false, Style::Texts},
-    {Kind::Pnt, "pnt", false, Style::Dots},
-    {Kind::Mark, "pnt", false, Style::Dots},
-    {Kind::End, "end", false, Style::Ends},
+    {kKindSld2, "sld2", true, Style::Solids},
+    {kKindSld3, "sld3", true, Style::Solids},
+    {kKindSld4, "sld4", true, Style::Solids},
+    {kKindSldC, "sldc", true, Style::Solids},
+    {kKindSldE, "slde", true, Style::Solids},
+    {kKindSldO, "sldo", true, Style::Solids},
+    {kKindSldG, "sldg", true, Style::Solids},
+    {kKindSld3, "sld3", false, Style::Solids},
+    {kKindSld4, "sld4", false, Style::Solids},
+    {kKindSldC, "sldc", false, Style::Solids},
+    {kKindSldE, "slde", false, Style::Solids},
+    {kKindSldO, "sldo", false, Style::Solids},
+    {kKindSldG, "sldg", false, Style::Solids},
+    {kKindSld2, "sld2", false, Style::Solids},
+    {kKindCircle, "circle", true, Style::Strokes},
+    {kKindDim, "dim", true, Style::Strokes},
+    {kKindLine, "line", true, Style::Strokes},
+    {kKindArc, "arc", true, Style::Strokes},
+    {kKindLine, "line", false, Style::Strokes},
+    {kKindArc, "arc", false, Style::Strokes},
+    {kKindText, "text", false, Style::Texts},
+    {kKindPnt, "pnt", false, Style::Dots},
+    {kKindMark, "pnt", false, Style::Dots},
+    {kRunPoints, "end", false, Style::Ends},
 }};
 
 Shapes::Shapes(const TJGdata& jg, const GaibuChoices& c)
     : jg_(jg), c_(c), ends_(GaibuPoints(jg, c)) {}
 
 std::size_t Shapes::count(Kind k) const {
-  switch (k) {
-    case Kind::Line: return records_in(jg_.EntLine, jg_.EntLineN);
-    case Kind::Arc: return records_in(jg_.EntArc, jg_.EntArcN);
-    case Kind::Circle: return records_in(jg_.EntCirc, jg_.EntCircN);
-    case Kind::Dim: return records_in(jg_.EntDim, jg_.EntDimN);
-    case Kind::Sld2: return records_in(jg_.EntSld2, jg_.EntSld2N);
-    case Kind::Sld3: return records_in(jg_.EntSld3, jg_.EntSld3N);
-    case Kind::Sld4: return records_in(jg_.EntSld4, jg_.EntSld4N);
-    case Kind::SldC: return records_in(jg_.EntSldC, jg_.EntSldCN);
-    case Kind::SldE: return records_in(jg_.EntSldE, jg_.EntSldEN);
-    case Kind::SldO: return records_in(jg_.EntSldO, jg_.EntSldON);
-    case Kind::SldG: return records_in(jg_.EntSldG, jg_.EntSldGN);
-    case Kind::Text: return records_in(jg_.EntText, jg_.EntTextN);
-    case Kind::Pnt: return records_in(jg_.EntPnt, jg_.EntPntN);
-    case Kind::Mark: return records_in(jg_.EntMark, jg_.EntMarkN);
-    case Kind::End: return ends_.size();
-  }
-  return 0;
+  return k == kRunPoints ? ends_.size() : HeldOf(jg_, k);
 }
 
 bool Shapes::treated(Kind k, std::size_t i) const {
-  switch (k) {
-    case Kind::Line: return c_.ch1 && !AttrSkipped(jg_.EntLine[i].att);
-    case Kind::Arc: {
-      const auto& e = jg_.EntArc[i];
-      return c_.ch2 && !AttrSkipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
-    }
-    case Kind::Sld2: return c_.ch3 && !AttrSkipped(jg_.EntSld2[i].att);
-    case Kind::Sld3: return c_.ch4 && !AttrSkipped(jg_.EntSld3[i].att);
-    case Kind::Sld4: return c_.ch4 && !AttrSkipped(jg_.EntSld4[i].att);
-    case Kind::SldC: return c_.ch5 && !AttrSkipped(jg_.EntSldC[i].att) && jg_.EntSldC[i].fl != 100;
-    case Kind::SldE: return c_.ch6 && !AttrSkipped(jg_.EntSldE[i].att) && jg_.EntSldE[i].fl != 100;
-    case Kind::SldO:
-      return c_.ch7 && !AttrSkipped(jg_.EntSldO[i].att) && !RingSweepSkipped(jg_.EntSldO[i].da);
-    case Kind::SldG:
-      return c_.ch7 && !AttrSkipped(jg_.EntSldG[i].att) && !RingSweepSkipped(jg_.EntSldG[i].da);
-    case Kind::Circle:  // a full circle has no end point
-    case Kind::Dim: return false;
-    case Kind::Text:
-    case Kind::Pnt:
-    case Kind::Mark:
-    case Kind::End: return true;
-  }
-  return false;
+  // Texts and points are never faint: the run does not look at them.
+  if (k == kRunPoints || k == kKindText || k == kKindPnt || k == kKindMark) return true;
+  return IsTreated(c_, jg_, TJwwEntNo{k, static_cast<int>(i)});
 }
 
-void Shapes::draw(Kind k, std::size_t i, ShapeSink& s) const {
-  switch (k) {
-    case Kind::Line: {
-      const auto& e = jg_.EntLine[i];
-      s.move(e.x1, e.y1);
-      s.line(e.x2, e.y2);
-      return;
-    }
-    case Kind::Arc: {
-      const auto& e = jg_.EntArc[i];
-      const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka * kDeg};
-      // Full circles and arcs of no length are drawn whole.
-      if (ArcSweepSkipped(e.sa, e.ea)) return full_ellipse(s, el, e.sa * kDeg);
-      double d = std::fmod(e.ea - e.sa, 360.0);
-      if (d < 0) d += 360;
-      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      // The ends as the run finds them.
-      EllipsePointDeg(x0, y0, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
-      EllipsePointDeg(x1, y1, e.cx, e.cy, e.cr, e.he, e.ka, e.ea);
-      s.move(x0, y0);
-      arc_to(s, el, e.sa * kDeg, (e.sa + d) * kDeg, x1, y1);
-      return;
-    }
-    case Kind::Circle: {
-      const auto& e = jg_.EntCirc[i];
-      return full_ellipse(s, Ellipse{e.cx, e.cy, e.cr, 1, 0}, 0);
-    }
-    case Kind::Dim: {
-      const auto& e = jg_.EntDim[i].lin;
-      s.move(e.x1, e.y1);
-      s.line(e.x2, e.y2);
-      return;
-    }
-    case Kind::Sld2: {
-      const auto& e = jg_.EntSld2[i];
-      s.colour(solid_rgb(e.att, e.Color));
-      s.move(e.x1, e.y1);
-      s.line(e.x2, e.y2);
-      return;
-    }
-    case Kind::Sld3: {
-      const auto& e = jg_.EntSld3[i];
-      s.colour(solid_rgb(e.att, e.Color));
-      s.move(e.x1, e.y1);
-      s.line(e.x2, e.y2);
-      s.line(e.x3, e.y3);
-      s.close();
-      return;
-    }
-    case Kind::Sld4: {
-      const auto& e = jg_.EntSld4[i];
-      s.colour(solid_rgb(e.att, e.Color));
-      s.move(e.x1, e.y1);
-      s.line(e.x2, e.y2);
-      s.line(e.x3, e.y3);
-      s.line(e.x4, e.y4);
-      s.close();
-      return;
-    }
-    case Kind::SldC:
-      s.colour(solid_rgb(jg_.EntSldC[i].att, jg_.EntSldC[i].Color));
-      return arc_solid(s, jg_.EntSldC[i], true);
-    case Kind::SldE:
-      s.colour(solid_rgb(jg_.EntSldE[i].att, jg_.EntSldE[i].Color));
-      return arc_solid(s, jg_.EntSldE[i], false);
-    case Kind::SldO:
-      s.colour(solid_rgb(jg_.EntSldO[i].att, jg_.EntSldO[i].Color));
-      return ring(s, jg_.EntSldO[i], false);
-    case Kind::SldG:
-      s.colour(solid_rgb(jg_.EntSldG[i].att, jg_.EntSldG[i].Color));
-      return ring(s, jg_.EntSldG[i], true);
-    case Kind::Text: {
-      const auto& t = jg_.EntText[i];
-      // A text of no height shows nothing in the host either.
-      if (t.mh > 0 && finite(t.mh)) {
-        s.text(t, t.mh);
-      } else {
-        s.ok = false;
-      }
-      return;
-    }
-    case Kind::Pnt: return s.dot(jg_.EntPnt[i].px, jg_.EntPnt[i].py);
-    case Kind::Mark: return s.dot(jg_.EntMark[i].px, jg_.EntMark[i].py);
-    case Kind::End: return s.dot(ends_[i].x, ends_[i].y);
+namespace {
+
+// Each kind's outline.
+struct Outline {
+  ShapeSink& s;
+
+  void operator()(LineKind, const TJwwEntLine& e) {
+    s.move(e.x1, e.y1);
+    s.line(e.x2, e.y2);
   }
+  void operator()(ArcKind, const TJwwEntArc& e) {
+    const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka * kDeg};
+    // Full circles and arcs of no length are drawn whole.
+    if (ArcSweepSkipped(e.sa, e.ea)) return full_ellipse(s, el, e.sa * kDeg);
+    double d = std::fmod(e.ea - e.sa, 360.0);
+    if (d < 0) d += 360;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // The ends as the run finds them.
+    EllipsePointDeg(x0, y0, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
+    EllipsePointDeg(x1, y1, e.cx, e.cy, e.cr, e.he, e.ka, e.ea);
+    s.move(x0, y0);
+    arc_to(s, el, e.sa * kDeg, (e.sa + d) * kDeg, x1, y1);
+  }
+  void operator()(CircleKind, const TJwwEntCircle& e) {
+    full_ellipse(s, Ellipse{e.cx, e.cy, e.cr, 1, 0}, 0);
+  }
+  void operator()(DimKind, const TJwwEntDim& e) { (*this)(LineKind{}, e.lin); }
+  void operator()(Sld2Kind, const TJwwEntSld2& e) {
+    s.colour(solid_rgb(e.att, e.Color));
+    s.move(e.x1, e.y1);
+    s.line(e.x2, e.y2);
+  }
+  // Polygon solids: their corners in order, closed.
+  template <class Kind, class R>
+    requires(std::is_same_v<Kind, Sld3Kind> || std::is_same_v<Kind, Sld4Kind>)
+  void operator()(Kind, const R& e) {
+    s.colour(solid_rgb(e.att, e.Color));
+    bool first = true;
+    ForEachPosition(e, [&](double x, double y) {
+      if (first) s.move(x, y);
+      else s.line(x, y);
+      first = false;
+    });
+    s.close();
+  }
+  void operator()(SldCKind, const TJwwEntSldC& e) { solid(e, [&] { arc_solid(s, e, true); }); }
+  void operator()(SldEKind, const TJwwEntSldC& e) { solid(e, [&] { arc_solid(s, e, false); }); }
+  void operator()(SldOKind, const TJwwEntSldD& e) { solid(e, [&] { ring(s, e, false); }); }
+  void operator()(SldGKind, const TJwwEntSldD& e) { solid(e, [&] { ring(s, e, true); }); }
+  void operator()(TextKind, const TJwwEntText& t) {
+    // A text of no height shows nothing in the host either.
+    if (t.mh > 0 && finite(t.mh)) {
+      s.text(t, t.mh);
+    } else {
+      s.ok = false;
+    }
+  }
+  void operator()(PntKind, const TJwwEntPnt& e) { s.dot(e.px, e.py); }
+  void operator()(MarkKind, const TJwwEntMark& e) { s.dot(e.px, e.py); }
+  void operator()(BlkKind, const TJwwEntBlk&) {}  // never in a group
+
+  template <class R, class Draw>
+  void solid(const R& e, Draw draw) {
+    s.colour(solid_rgb(e.att, e.Color));
+    draw();
+  }
+};
+
+}  // namespace
+
+void Shapes::draw(Kind k, std::size_t i, ShapeSink& s) const {
+  if (k == kRunPoints) return s.dot(ends_[i].x, ends_[i].y);
+  VisitEntity(jg_, TJwwEntNo{k, static_cast<int>(i)}, Outline{s});
 }
 
 Extent Shapes::extent() const {
   BoxSink all;
-  constexpr Kind kDrawn[] = {Kind::Line, Kind::Arc,  Kind::Circle, Kind::Dim,  Kind::Sld2,
-                             Kind::Sld3, Kind::Sld4, Kind::SldC,   Kind::SldE, Kind::SldO,
-                             Kind::SldG, Kind::Text, Kind::Pnt,    Kind::Mark};
+  constexpr Kind kDrawn[] = {kKindLine, kKindArc,  kKindCircle, kKindDim,  kKindSld2,
+                             kKindSld3, kKindSld4, kKindSldC,   kKindSldE, kKindSldO,
+                             kKindSldG, kKindText, kKindPnt,    kKindMark};
   for (const Kind kind : kDrawn) {
     for (std::size_t i = 0, n = count(kind); i < n; ++i) {
       BoxSink one;

@@ -51,8 +51,10 @@ class ShapeSink {
 // element per text, or marks at exact points (the input's or the run's).
 enum class Style { Strokes, Solids, Texts, Dots, Ends };
 
-// What the entities of one group are; opaque to the writing.
-enum class Kind { Line, Arc, Circle, Dim, Sld2, Sld3, Sld4, SldC, SldE, SldO, SldG, Text, Pnt, Mark, End };
+// What the entities of one group are: an entity kind code (EntKind), or
+// kRunPoints for the points the run emits; opaque to the writing.
+using Kind = int;
+inline constexpr Kind kRunPoints = 0;
 
 // One group of the picture: the entities of a kind that the run treats, or
 // with off those it leaves out; name is its class.

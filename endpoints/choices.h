@@ -207,4 +207,14 @@ bool IsTreated(const GaibuChoices& c, const typename Kind::record_type& r) {
   return c.*Treated<Kind>::choice && Treated<Kind>::Offered(r);
 }
 
+// The same for the record behind an EntNo entry; false for a kind no choice
+// treats and for an entry that names no held record.
+inline bool IsTreated(const GaibuChoices& c, const TJGdata& d, const TJwwEntNo& e) {
+  bool treated = false;
+  TreatedKinds::visit(d, e, [&](auto kind, const auto& r) {
+    treated = IsTreated<decltype(kind)>(c, r);
+  });
+  return treated;
+}
+
 }  // namespace tx58

@@ -101,6 +101,15 @@ bool VisitEntity(D& d, const TJwwEntNo& e, F&& f) {
   return AllKinds::visit(d, e, f);
 }
 
+// Records of the kind with code yn that may be read; 0 for a code that is no kind.
+inline std::size_t HeldOf(const TJGdata& d, int yn) {
+  std::size_t n = 0;
+  ForEachKind([&](auto kind) {
+    if (kind.code == yn) n = kind.held(d);
+  });
+  return n;
+}
+
 // f(i, kind, record) for every held entity in EntNo order (i its position in
 // EntNo); entries that name no held record are passed over.
 template <class D, class F>
