@@ -26,10 +26,7 @@ bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 TJwwEntAttr* add_line(TJGdata& d, double x1, double y1, double x2, double y2) {
   if (coincide(x1, y1, x2, y2)) return nullptr;
   auto& r = AddRecord<LineKind>(d);
-  r.x1 = x1;
-  r.y1 = y1;
-  r.x2 = x2;
-  r.y2 = y2;
+  r = TJwwEntLine{r.att, 0, x1, y1, x2, y2};
   return &r.att;
 }
 
@@ -55,9 +52,7 @@ TJwwEntAttr* add_mark(TJGdata& d, double x, double y, double bai, double ang, in
 TJwwEntAttr* add_circle(TJGdata& d, double x, double y, double cr) {
   if (at_most_eps(cr)) return nullptr;
   auto& r = AddRecord<CircleKind>(d);
-  r.cx = x;
-  r.cy = y;
-  r.cr = cr;
+  r = TJwwEntCircle{r.att, x, y, cr};
   return &r.att;
 }
 
@@ -66,13 +61,7 @@ TJwwEntAttr* add_arc(TJGdata& d, double x, double y, double cr, double sa, doubl
   if (abs_at_most_eps(he)) he = 1.0;
   if (at_most_eps(cr)) return nullptr;
   auto& r = AddRecord<ArcKind>(d);
-  r.cx = x;
-  r.cy = y;
-  r.cr = cr;
-  r.sa = sa;
-  r.ea = ea;
-  r.he = he;
-  r.ka = ka;
+  r = TJwwEntArc{r.att, x, y, cr, sa, ea, he, ka};
   return &r.att;
 }
 

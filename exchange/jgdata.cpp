@@ -77,13 +77,7 @@ void TJGdata::SetEntNo(int a_yn, int a_no) {
 }
 
 void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
-  at.IPNo = w_IPNo;
-  at.LGrp = w_LGrp;
-  at.Lay = w_Lay;
-  at.Col = w_Col;
-  at.Ltp = w_Ltp;
-  at.Wid = w_Wid;
-  at.Attr = w_Attr;
+  at = TJwwEntAttr{w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr};
 }
 
 void TJGdata::fill_text_size(TJwwEntText& t) const {

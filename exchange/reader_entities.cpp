@@ -59,21 +59,13 @@ bool same_corner(double ax, double ay, double bx, double by) {
 
 void circle(const Fields& f, TJGdata& d) {
   auto& c = AddRecord<CircleKind>(d);
-  c.cx = f.F(1);
-  c.cy = f.F(2);
-  c.cr = f.F(3);
+  c = TJwwEntCircle{c.att, f.F(1), f.F(2), f.F(3)};
   after_entity(d);
 }
 
 void arc(const Fields& f, TJGdata& d) {
   auto& a = AddRecord<ArcKind>(d);
-  a.cx = f.F(1);
-  a.cy = f.F(2);
-  a.cr = f.F(3);
-  a.sa = f.F(4);
-  a.ea = f.F(5);
-  a.he = f.F(6);
-  a.ka = f.F(7);
+  a = TJwwEntArc{a.att, f.F(1), f.F(2), f.F(3), f.F(4), f.F(5), f.F(6), f.F(7)};
   after_entity(d);
 }
 
@@ -105,12 +97,8 @@ void point(const Fields& f, TJGdata& d) {
 
 void marker(const Fields& f, TJGdata& d) {
   auto& m = AddRecord<MarkKind>(d);
+  m = TJwwEntMark{m.att, f.F(1), f.F(2), f.F(3), f.F(4), f.I(5)};
   m.att.Col = d.w_PtCol;
-  m.px = f.F(1);
-  m.py = f.F(2);
-  m.bai = f.F(3);
-  m.ang = f.F(4);
-  m.cod = f.I(5);
   after_entity(d);
 }
 

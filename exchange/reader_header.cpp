@@ -164,24 +164,21 @@ void font(const Fields& f, TJGdata& d) {
 
 void text_size(const Fields& f, TJGdata& d) {
   const int v = TextToInt(after(f, 2));
-  const bool free_size = v == 0 && f.n >= 5;
+  // Size 0 with four values more is a free size: width, height, spacing, colour.
+  const auto free_size = [&](double& w, double& h, double& spacing, int& colour) {
+    if (v != 0 || f.n < 5) return;
+    w = f.F(1);
+    h = f.F(2);
+    spacing = f.F(3);
+    colour = f.I(4);
+  };
   if (d.w_FlgMjs) {
     d.CurMjs = v;
-    if (free_size) {
-      d.CurMjsW = f.F(1);
-      d.CurMjsH = f.F(2);
-      d.CurMjsD = f.F(3);
-      d.CurMjsC = f.I(4);
-    }
+    free_size(d.CurMjsW, d.CurMjsH, d.CurMjsD, d.CurMjsC);
     d.w_FlgMjs = false;
   }
   d.w_Mjs = v;
-  if (free_size) {
-    d.w_MjsW = f.F(1);
-    d.w_MjsH = f.F(2);
-    d.w_MjsD = f.F(3);
-    d.w_MjsC = f.I(4);
-  }
+  free_size(d.w_MjsW, d.w_MjsH, d.w_MjsD, d.w_MjsC);
   d.w_CrvFl = false;
 }
 
