@@ -14,6 +14,31 @@ namespace tx58 {
 
 namespace {
 
+// The full name of path as GetFullPathNameW makes it: trailing dots and
+// spaces gone, reserved names as devices (\\.\CON).
+std::wstring full_name(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring out(n, L'\0');
+  const DWORD m = GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
+  if (m == 0 || m >= n) return path;
+  out.resize(m);
+  return out;
+}
+
+// The name the file API takes for path: its full name (ReplaceFileW takes no
+// relative one), in the \\?\ form where it comes near MAX_PATH, room left
+// for the temporary file's name beside it.
+std::wstring system_name(std::u16string_view path) {
+  const std::wstring full = full_name(wide_string(path));
+  if (full.size() + 13 < MAX_PATH || full.starts_with(L"\\\\?\\") ||
+      full.starts_with(L"\\\\.\\")) {
+    return full;
+  }
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 // Others may read along, but a file still open for writing is not read: it
 // may hold half of what its writer means to put there.
 constexpr DWORD kReadShare = FILE_SHARE_READ;
@@ -53,7 +78,7 @@ bool read_rest(HANDLE h, std::string& out) {
 
 bool read_file_bytes(const std::u16string& path, std::string& out) {
   if (path.empty()) return false;
-  Handle f(CreateFileW(wide_string(path).c_str(), GENERIC_READ, kReadShare,
+  Handle f(CreateFileW(system_name(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return f.ok() && read_rest(f.h, out);
 }
@@ -61,7 +86,7 @@ bool read_file_bytes(const std::u16string& path, std::string& out) {
 bool read_file_pieces(const std::u16string& path, std::size_t chunk,
                       const std::function<bool(std::string_view)>& piece) {
   if (path.empty()) return false;
-  Handle f(CreateFileW(wide_string(path).c_str(), GENERIC_READ, kReadShare,
+  Handle f(CreateFileW(system_name(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.ok()) return false;
   std::string buf(std::clamp<std::size_t>(chunk, 1, 1u << 30), '\0');
@@ -234,16 +259,6 @@ bool write_in_place(const std::wstring& target, const ByteSource& next) {
   return ok;
 }
 
-// The full name of path: ReplaceFileW takes no relative one.
-std::wstring full_name(const std::wstring& path) {
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring out(n, L'\0');
-  const DWORD m = GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
-  if (m == 0 || m >= n) return path;
-  out.resize(m);
-  return out;
-}
 
 // Streams the pieces to standard output; a reader that has gone is a failed write.
 bool write_standard_output(const ByteSource& next) {
@@ -277,7 +292,7 @@ bool identity_of(HANDLE h, Whereabouts& w) {
 bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
   if (path == standard_output_name()) return identity_of(GetStdHandle(STD_OUTPUT_HANDLE), w);
   if (path.empty()) return false;
-  w.name = full_name(wide_string(path));
+  w.name = system_name(path);
   Handle f(CreateFileW(w.name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (f.ok()) identity_of(f.h, w);
@@ -299,7 +314,9 @@ void remove_partial_files_on_signals() { SetConsoleCtrlHandler(on_console_event,
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
   if (path == standard_output_name()) return write_standard_output(next);
-  const std::wstring target = full_name(wide_string(path));
+  const std::wstring target = system_name(path);
+  // A device (CON, NUL, \\.\COM1...) is no file to replace.
+  if (target.starts_with(L"\\\\.\\")) return false;
   const DWORD attr = GetFileAttributesW(target.c_str());
   const bool exists = attr != INVALID_FILE_ATTRIBUTES;
   if (exists && (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -316,7 +333,7 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     Handle f(open_as(GENERIC_READ | GENERIC_WRITE | DELETE));
     // No right to delete it may still allow writing it in place.
     if (!f.ok() && GetLastError() == ERROR_ACCESS_DENIED) f.h = open_as(GENERIC_READ | GENERIC_WRITE);
-    if (!f.ok()) return false;
+    if (!f.ok() || GetFileType(f.h) != FILE_TYPE_DISK) return false;
     // Other names of the file must see the answer too: a replace would split them.
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(f.h, &info) && info.nNumberOfLinks > 1) {
@@ -369,13 +386,13 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
 
 bool FileThere(std::u16string_view name) {
   if (name.empty()) return false;
-  const DWORD attr = GetFileAttributesW(wide_string(name).c_str());
+  const DWORD attr = GetFileAttributesW(system_name(name).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileRemove(std::u16string_view name) {
   if (name.empty()) return false;
-  return DeleteFileW(wide_string(name).c_str()) != 0;
+  return DeleteFileW(system_name(name).c_str()) != 0;
 }
 
 }  // namespace tx58

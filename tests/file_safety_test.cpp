@@ -260,6 +260,29 @@ TEST(LongNames, LongestNamesAreWritten) {
   EXPECT_EQ(dir.entries(), (Lines{u"a.txt", leaf}));
 }
 
+// A folder path far beyond MAX_PATH (260) reads and writes, over FILE and to OUT.
+TEST(LongNames, DeepFoldersAreWritten) {
+  ScratchDir dir;
+  fs::path deep = dir.path();
+  for (int i = 0; i < 8; ++i) deep /= std::string(40, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  const fs::path in = deep / "JWC_TEMP.TXT";
+  ASSERT_TRUE(replace_file(in.u16string(), kInput));
+  EXPECT_GT(in.u16string().size(), 330u);
+  const Outcome to_out = run({"-q", "-o", to_utf8((deep / "out.txt").u16string()),
+                              to_utf8(in.u16string())});
+  EXPECT_EQ(to_out.rc, 0) << to_out.err;
+  const Outcome over = run({"-q", to_utf8(in.u16string())});
+  EXPECT_EQ(over.rc, 0) << over.err;
+  std::string answer, out;
+  ASSERT_TRUE(read_file_bytes(in.u16string(), answer));
+  ASSERT_TRUE(read_file_bytes((deep / "out.txt").u16string(), out));
+  EXPECT_NE(answer.find("pt "), std::string::npos);
+  EXPECT_EQ(answer, out);
+  EXPECT_TRUE(FileThere(in.u16string()));
+  EXPECT_TRUE(FileRemove((deep / "out.txt").u16string()));
+}
+
 #ifdef _WIN32
 
 // A file another program still writes may hold half a selection: not read.
@@ -363,6 +386,21 @@ TEST(ConsoleEvents, InterruptedSaveLeavesTheFileWhole) {
     EXPECT_TRUE(bytes_of(p) == "old answer\r\n") << bytes_of(p).size() << " bytes";
     EXPECT_EQ(dir.entries(), c.in_place ? (Lines{u"out.txt", u"twin.txt"}) : Lines{u"out.txt"});
   }
+}
+
+// Devices are no files to replace: refused, whatever stands behind them.
+TEST(Replace, DevicesAreRefused) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  for (const char* name : {"NUL", "CON", "CONOUT$", "\\\\.\\NUL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(replace_file(from_utf8(name), "x"));
+    const Outcome o = run({"-q", "-o", name, in.string()});
+    EXPECT_EQ(o.rc, 1) << o.err;
+  }
+  EXPECT_EQ(bytes_of(in), kInput);
+  EXPECT_EQ(dir.entries(), Lines{u"a.txt"});
 }
 
 // ReplaceFileW keeps what the old file carried: here its hidden attribute.
