@@ -19,10 +19,13 @@ bool read_file_pieces(const std::u16string& path, std::size_t chunk,
                       const std::function<bool(std::string_view)>& piece);
 
 // Writes bytes to a temporary file beside path, flushes it and renames it over
-// path. An old file keeps its mode, owner and group (Windows: attributes and
-// security). Where the folder refuses a new file but the file is writable, or
-// the file has other names (hard links), the file is written in place, its
-// old bytes put back on failure. A file this user may not write is refused.
+// path. An old file keeps its mode, owner, group, access control list and
+// extended attributes (Windows: attributes and security). Where the folder
+// refuses a new file but the file is writable, the file has other names (hard
+// links), or its owner or an attribute cannot be given to a new file, the
+// file is written in place, its old bytes put back on failure. A link is
+// written through (a dangling one gets its target made); a loop of links, a
+// device and a name through /proc (/dev/stdout) are refused. A file this user may not write is refused.
 // False on any failure, and then the old file is as it was (or still absent)
 // and no temporary file is left behind; whether to remove the old file then
 // is the caller's choice.

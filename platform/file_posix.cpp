@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -190,6 +193,28 @@ class SignalsHeld {
  private:
   sigset_t old_;
 };
+
+// Copies every extended attribute of the file name (its access control list
+// among them) to fd; false when one cannot be read or set.
+bool copy_attributes(const std::string& name, int fd) {
+  std::vector<char> names(1024), value(1024);
+  ssize_t n;
+  while ((n = ::listxattr(name.c_str(), names.data(), names.size())) < 0) {
+    if (errno == ENOTSUP) return true;  // a file system without them: none to lose
+    if (errno != ERANGE) return false;
+    names.resize(names.size() * 4);
+  }
+  for (std::size_t at = 0; at < static_cast<std::size_t>(n); at += std::strlen(&names[at]) + 1) {
+    const char* key = &names[at];
+    ssize_t got;
+    while ((got = ::getxattr(name.c_str(), key, value.data(), value.size())) < 0) {
+      if (errno != ERANGE) return false;
+      value.resize(value.size() * 4);
+    }
+    if (::fsetxattr(fd, key, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+  }
+  return true;
+}
 
 mode_t current_umask() {
   const mode_t mask = ::umask(0);
@@ -496,6 +521,13 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
       return write_in_place(target, next);
     }
     ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    // The same access control list and other attributes: a user named in it
+    // keeps access, a group left out stays out. What cannot be copied is kept
+    // by writing in place.
+    if (ok && !copy_attributes(target, fd)) {
+      tmp.release();
+      return write_in_place(target, next);
+    }
   } else {
     ok = ::fchmod(fd, 0666 & ~current_umask()) == 0;  // the temporary is made 0600
   }

@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -546,6 +547,72 @@ TEST(Replace, AsAnUnprivilegedUser) {
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(exit_code(status), 0);
   EXPECT_NE(bytes_of(in).find("pt "), std::string::npos);
+}
+
+// An access control list as the kernel keeps it (system.posix_acl_access):
+// the owner rw, user 65534 r, the owning group nothing, mask r, others nothing.
+std::string acl_owner_and_nobody() {
+  std::string blob;
+  const auto put_le = [&blob](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) blob += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put_le(2, 4);  // version
+  const std::uint32_t none = 0xFFFFFFFF;
+  const std::uint32_t entries[][3] = {
+      {0x01, 6, none}, {0x02, 4, 65534}, {0x04, 0, none}, {0x10, 4, none}, {0x20, 0, none}};
+  for (const auto& e : entries) {
+    put_le(e[0], 2);
+    put_le(e[1], 2);
+    put_le(e[2], 4);
+  }
+  return blob;
+}
+
+std::string attribute_of(const fs::path& p, const char* key) {
+  std::string v(4096, '\0');
+  const ssize_t n = ::getxattr(p.c_str(), key, v.data(), v.size());
+  return n < 0 ? std::string("(none)") : v.substr(0, static_cast<std::size_t>(n));
+}
+
+// Can user uid of group gid read p?
+bool readable_by(const fs::path& p, uid_t uid, gid_t gid) {
+  return exit_code(in_child(
+             [&] {
+               if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+                 return 99;
+               }
+               const int fd = ::open(p.c_str(), O_RDONLY);
+               if (fd >= 0) ::close(fd);
+               return fd >= 0 ? 0 : 1;
+             },
+             false)) == 0;
+}
+
+// A replaced file keeps its access control list and its other extended
+// attributes: the user named in the list still reads it, its group still not.
+TEST(Replace, KeepsAccessControlListAndAttributes) {
+  ScratchDir dir;
+  const fs::path p = dir.path() / "JWC_TEMP.TXT";
+  put(p, kInput);
+  const std::string acl = acl_owner_and_nobody();
+  ASSERT_EQ(::setxattr(p.c_str(), "user.origin", "host", 4, 0), 0) << std::strerror(errno);
+  ASSERT_EQ(::setxattr(p.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+      << std::strerror(errno);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(p.c_str(), 0, 4321), 0);
+  }
+  const mode_t mode = mode_of(p);
+  ASSERT_EQ(run({"-q", p.string()}).rc, 0);
+  EXPECT_NE(bytes_of(p).find("pt "), std::string::npos);
+  EXPECT_EQ(attribute_of(p, "user.origin"), "host");
+  EXPECT_EQ(attribute_of(p, "system.posix_acl_access"), acl);
+  EXPECT_EQ(mode_of(p), mode);
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+  if (root) {
+    EXPECT_TRUE(readable_by(p, 65534, 65534));   // the named user
+    EXPECT_FALSE(readable_by(p, 12345, 4321));   // the owning group, left out
+  }
 }
 
 // A small file system that fills up while the answer is written.
