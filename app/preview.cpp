@@ -28,6 +28,11 @@ constexpr double kPictureWidth = 1200;  // pixels for the longer side
 
 bool finite(double v) { return std::isfinite(v); }
 
+// Browsers hold coordinates in single precision (up to about 3.4e38): a shape
+// beyond this, with room for the view's margins, is left out of the view.
+constexpr double kDrawable = 1e37;
+bool drawable(double x, double y) { return std::fabs(x) <= kDrawable && std::fabs(y) <= kDrawable; }
+
 // A tilted ellipse as the geometry takes it: radius r along its own x axis,
 // flatness flat, tilt rot in radians.
 struct Ellipse {
@@ -144,6 +149,7 @@ class BoxSink {
   bool ok = true;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool any = false;
+  bool far = false;  // a point beyond what can be drawn
 
  private:
   void add(double x, double y) {
@@ -151,6 +157,7 @@ class BoxSink {
       ok = false;
       return;
     }
+    far = far || !drawable(x, y);
     if (!any) {
       x0 = x1 = x, y0 = y1 = y, any = true;
       return;
@@ -266,6 +273,7 @@ class Picture {
       index_ = 0;
     }
     if (!ended_) {
+      Note(out);
       out += "</svg>\n";
       ended_ = true;
     }
@@ -490,11 +498,17 @@ class Picture {
         BoxSink one;
         Shape(kind, i, one);
         if (!one.ok || !one.any) continue;
+        if (one.far) {
+          far_[static_cast<std::size_t>(kind)].push_back(i);
+          continue;
+        }
         all.move(one.x0, one.y0);
         all.move(one.x1, one.y1);
       }
     }
-    for (const auto& p : ends_) all.dot(p.x, p.y);
+    for (const auto& p : ends_) {
+      if (drawable(p.x, p.y)) all.dot(p.x, p.y);
+    }
     ld x0 = 0, y0 = 0, w = 100, h = 100;  // an empty drawing: a plain sheet
     if (all.any) {
       x0 = all.x0, y0 = all.y0;
@@ -575,8 +589,32 @@ class Picture {
     out += "\"/>\n";
   }
 
+  // Left out of the view: drawn, it would blank a browser's whole picture.
+  bool Far(Kind k, std::size_t i) const {
+    if (k == Kind::End) return !drawable(ends_[i].x, ends_[i].y);
+    const auto& far = far_[static_cast<std::size_t>(k)];
+    return !far.empty() && std::binary_search(far.begin(), far.end(), i);
+  }
+
+  // A note over the picture of the entities left out, if any.
+  void Note(std::string& out) const {
+    std::size_t n = 0;
+    for (const auto& far : far_) n += far.size();
+    if (n == 0) return;
+    out += "<text class=\"note\" x=\"";
+    append_float_text(out, vx_ + vw_ / 100);
+    out += "\" y=\"";
+    append_float_text(out, vy_ + vh_ / 20);
+    out += "\" font-size=\"";
+    append_float_text(out, vh_ / 30);
+    out += "\" fill=\"#e8004c\">";
+    out += std::to_string(n);
+    out += n == 1 ? " entity" : " entities";
+    out += " left out: coordinates beyond what a browser can draw</text>\n";
+  }
+
   void Item(const Section& s, std::size_t i, std::string& out) {
-    if (Treated(s.kind, i) == s.off) return;
+    if (Treated(s.kind, i) == s.off || Far(s.kind, i)) return;
     item_.clear();
     PathSink sink(item_, s.kind == Kind::End ? end_dot_ : pnt_dot_, quantum_, s.kind == Kind::End);
     Shape(s.kind, i, sink);
@@ -630,6 +668,7 @@ class Picture {
   const TJGdata& jg_;
   const GaibuChoices c_;
   const std::vector<T1pField> ends_;
+  std::array<std::vector<std::size_t>, static_cast<std::size_t>(Kind::End) + 1> far_;  // sorted
   double vx_ = 0, vy_ = 0, vw_ = 1, vh_ = 1;
   double quantum_ = 0;  // geometry is rounded to multiples of this
   std::string end_dot_, pnt_dot_;
