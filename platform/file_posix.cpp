@@ -382,7 +382,9 @@ class Temporary {
     const int fd = fd_;
     fd_ = -1;
     if (file_fault(FileStep::Close) || ::close(fd) != 0) return false;
-    if (file_fault(FileStep::Rename) || ::rename(name_.c_str(), target.c_str()) != 0) return false;
+    if (file_fault(FileStep::Rename)) return false;
+    const SignalsHeld held;  // the name is gone with the rename: the handler must not see it
+    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
     g_partial_path.store(nullptr);
     name_.clear();
     return true;
