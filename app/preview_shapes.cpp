@@ -39,6 +39,11 @@ bool on_arc(double t, double t0, double t1) {
 
 // The extent of what is drawn onto it: corners, arc ends and arc extremes,
 // and a text's box.
+// Browsers hold coordinates in single precision (up to about 3.4e38): a shape
+// beyond this, with room for the view's margins, is left out of the view.
+constexpr double kDrawable = 1e37;
+bool drawable(double x, double y) { return std::fabs(x) <= kDrawable && std::fabs(y) <= kDrawable; }
+
 class BoxSink final : public ShapeSink {
  public:
   void move(double x, double y) override { add(x, y); }
@@ -76,6 +81,7 @@ class BoxSink final : public ShapeSink {
   void colour(std::uint32_t) override {}
 
   Extent box;
+  bool far = false;  // a point beyond what can be drawn
 
  private:
   void add(double x, double y) {
@@ -83,6 +89,7 @@ class BoxSink final : public ShapeSink {
       ok = false;
       return;
     }
+    far = far || !drawable(x, y);
     if (!box.any) {
       box.x0 = box.x1 = x, box.y0 = box.y1 = y, box.any = true;
       return;
@@ -196,7 +203,21 @@ const std::array<Section, 24> kSections = {{
 }};
 
 Shapes::Shapes(const TJGdata& jg, const GaibuChoices& c)
-    : jg_(jg), c_(c), ends_(GaibuPoints(jg, c)) {}
+    : jg_(jg), c_(c), ends_(GaibuPoints(jg, c)) {
+  Measure();
+}
+
+bool Shapes::far(Kind k, std::size_t i) const {
+  if (k == kRunPoints) return !drawable(ends_[i].x, ends_[i].y);
+  const auto& far = far_[static_cast<std::size_t>(k)];
+  return !far.empty() && std::binary_search(far.begin(), far.end(), i);
+}
+
+std::size_t Shapes::far_count() const {
+  std::size_t n = 0;
+  for (const auto& far : far_) n += far.size();
+  return n;
+}
 
 std::size_t Shapes::count(Kind k) const {
   return k == kRunPoints ? ends_.size() : HeldOf(jg_, k);
@@ -283,7 +304,7 @@ void Shapes::draw(Kind k, std::size_t i, ShapeSink& s) const {
   VisitEntity(jg_, TJwwEntNo{k, static_cast<int>(i)}, Outline{s});
 }
 
-Extent Shapes::extent() const {
+void Shapes::Measure() {
   BoxSink all;
   constexpr Kind kDrawn[] = {kKindLine, kKindArc,  kKindCircle, kKindDim,  kKindSld2,
                              kKindSld3, kKindSld4, kKindSldC,   kKindSldE, kKindSldO,
@@ -293,12 +314,18 @@ Extent Shapes::extent() const {
       BoxSink one;
       draw(kind, i, one);
       if (!one.ok || !one.box.any) continue;
+      if (one.far) {
+        far_[static_cast<std::size_t>(kind)].push_back(i);
+        continue;
+      }
       all.move(one.box.x0, one.box.y0);
       all.move(one.box.x1, one.box.y1);
     }
   }
-  for (const auto& p : ends_) all.dot(p.x, p.y);
-  return all.box;
+  for (const auto& p : ends_) {
+    if (drawable(p.x, p.y)) all.dot(p.x, p.y);
+  }
+  extent_ = all.box;
 }
 
 }  // namespace tx58::preview

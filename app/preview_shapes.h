@@ -87,8 +87,13 @@ class Shapes {
   // The outline of entity i of kind k.
   void draw(Kind k, std::size_t i, ShapeSink& s) const;
   // Every corner, arc end and arc extreme of the entities whose numbers are
-  // all finite, and the points the run emits.
-  Extent extent() const;
+  // all finite, and the points the run emits; none of those left out (far).
+  Extent extent() const { return extent_; }
+  // Whether entity i of kind k has a point beyond what a browser can draw:
+  // drawn, it would blank the whole picture, so it is left out.
+  bool far(Kind k, std::size_t i) const;
+  // How many entities are left out so.
+  std::size_t far_count() const;
   // Number of points the run emits.
   std::size_t points() const { return ends_.size(); }
 
@@ -96,6 +101,10 @@ class Shapes {
   const TJGdata& jg_;
   const GaibuChoices c_;
   const std::vector<T1pField> ends_;
+  Extent extent_;
+  std::array<std::vector<std::size_t>, 16> far_;  // by kind code, sorted
+
+  void Measure();
 };
 
 }  // namespace tx58::preview

@@ -138,6 +138,7 @@ class Picture {
       index_ = 0;
     }
     if (!ended_) {
+      Note(out);
       out += "</svg>\n";
       ended_ = true;
     }
@@ -223,8 +224,24 @@ class Picture {
     out += "\"/>\n";
   }
 
+  // A note over the picture of the entities left out, if any.
+  void Note(std::string& out) const {
+    const std::size_t n = shapes_.far_count();
+    if (n == 0) return;
+    out += "<text class=\"note\" x=\"";
+    append_float_text(out, vx_ + vw_ / 100);
+    out += "\" y=\"";
+    append_float_text(out, vy_ + vh_ / 20);
+    out += "\" font-size=\"";
+    append_float_text(out, vh_ / 30);
+    out += "\" fill=\"#e8004c\">";
+    out += std::to_string(n);
+    out += n == 1 ? " entity" : " entities";
+    out += " left out: coordinates beyond what a browser can draw</text>\n";
+  }
+
   void Item(const Section& s, std::size_t i, std::string& out) {
-    if (shapes_.treated(s.kind, i) == s.off) return;
+    if (shapes_.treated(s.kind, i) == s.off || shapes_.far(s.kind, i)) return;
     item_.clear();
     const bool end = s.style == Style::Ends;
     PathSink sink(item_, end ? end_dot_ : pnt_dot_, quantum_, end);

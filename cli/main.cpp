@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/runner.h"
+#include "platform/file.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -64,6 +65,8 @@ bool is_console(HANDLE h) {
 }  // namespace
 
 int main() {
+  // Ctrl+C or a closed console while saving: the file is left whole.
+  tx58::remove_partial_files_on_signals();
   // The narrow argv of the C runtime is in the ANSI code page and loses
   // characters it cannot hold; take the wide command line and pass UTF-8.
   int n = 0;
@@ -94,8 +97,6 @@ int main() {
 }
 
 #else
-
-#include "platform/file.h"
 
 int main(int argc, char** argv) {
   // Killed while saving: no temporary file is left beside the answer.

@@ -133,6 +133,12 @@ struct Args {
        has_settings = false, has_output = false, has_preview = false;
 };
 
+// Where the answer goes: OUT, standard output for "-", else FILE.
+std::u16string output_path(const Args& a) {
+  if (!a.has_output) return path_from_arg(a.file);
+  return a.output == "-" ? standard_output_name() : path_from_arg(a.output);
+}
+
 // Parses argv; nullopt after help or version was printed.
 std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   Args a;
@@ -165,8 +171,9 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   auto* settings = app.add_option("--settings", a.settings,
                  "Take the choices from a 13-line settings file; options override it")
       ->type_name("FILE");
-  auto* output =
-      app.add_option("-o,--output", a.output, "Write the answer to OUT; FILE stays untouched");
+  auto* output = app.add_option(
+      "-o,--output", a.output,
+      "Write the answer to OUT (- for standard output); FILE stays untouched");
   output->type_name("OUT");
   auto* preview = app.add_option(
       "--preview", a.preview,
@@ -200,9 +207,17 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   a.has_settings = settings->count() > 0;
   a.has_output = output->count() > 0;
   a.has_preview = preview->count() > 0;
-  // The picture must never land on the exchange file or the answer.
-  if (a.has_preview && (a.preview == a.file || (a.has_output && a.preview == a.output))) {
-    throw UsageError{"--preview: " + in_quotes(a.preview) + " is FILE or OUT"};
+  // The picture, the answer and the exchange file are three files, however
+  // they are spelled or linked.
+  const std::u16string file = path_from_arg(a.file);
+  if (a.has_preview) {
+    const std::u16string picture = path_from_arg(a.preview);
+    if (same_file(picture, file) || (a.has_output && same_file(picture, output_path(a)))) {
+      throw UsageError{"--preview: " + in_quotes(a.preview) + " is FILE or OUT"};
+    }
+  }
+  if (a.has_output && same_file(output_path(a), file)) {
+    throw UsageError{"--output: " + in_quotes(a.output) + " is FILE"};
   }
   return a;
 }
@@ -273,8 +288,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const std::string& out_name = a.has_output ? a.output : a.file;
   // A failed save keeps every file as it was: FILE (or OUT) is the user's.
-  const GaibuResult r =
-      run_transformation(jg, c, path_from_arg(out_name), progress, FailedSave::Keep);
+  const GaibuResult r = run_transformation(jg, c, output_path(a), progress, FailedSave::Keep);
   if (!r.saved) {
     err << kProgram << ": cannot write " << in_quotes(out_name) << '\n';
     return 1;

@@ -42,6 +42,8 @@ bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_vi
   return true;
 }
 
+std::u16string standard_output_name() { return std::u16string(u"\0stdout", 7); }
+
 bool replace_file(const std::u16string& path, std::string_view bytes) {
   return replace_file(path, [bytes](std::string& out) {
     out.append(bytes);

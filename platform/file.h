@@ -19,10 +19,13 @@ bool read_file_pieces(const std::u16string& path, std::size_t chunk,
                       const std::function<bool(std::string_view)>& piece);
 
 // Writes bytes to a temporary file beside path, flushes it and renames it over
-// path. An old file keeps its mode, owner and group (Windows: attributes and
-// security). Where the folder refuses a new file but the file is writable, or
-// the file has other names (hard links), the file is written in place, its
-// old bytes put back on failure. A file this user may not write is refused.
+// path. An old file keeps its mode, owner, group, access control list and
+// extended attributes (Windows: attributes and security). Where the folder
+// refuses a new file but the file is writable, the file has other names (hard
+// links), or its owner or an attribute cannot be given to a new file, the
+// file is written in place, its old bytes put back on failure. A link is
+// written through (a dangling one gets its target made); a loop of links, a
+// device and a name through /proc (/dev/stdout) are refused. A file this user may not write is refused.
 // False on any failure, and then the old file is as it was (or still absent)
 // and no temporary file is left behind; whether to remove the old file then
 // is the caller's choice.
@@ -33,12 +36,24 @@ using ByteSource = std::function<bool(std::string& out)>;
 // replace_file with the bytes taken piece by piece from next, so that they are
 // never all in memory; a piece source that throws fails the write cleanly.
 bool replace_file(const std::u16string& path, const ByteSource& next);
+// The name replace_file takes for standard output: the bytes go there as they
+// come, with no temporary file; a reader that has gone fails the write (no
+// signal). No file can have this name: it starts with a NUL.
+std::u16string standard_output_name();
+// True when a and b name one file: the same device and inode (Windows: volume
+// and file index) for files that exist, however they are spelled or linked;
+// the same full name for files still to be made (Windows: in any case). The
+// standard output name stands for the file behind it, if any.
+bool same_file(const std::u16string& a, const std::u16string& b);
 // Hands every piece of next to write, in order; false once a write fails.
 bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_view)>& write);
 
-// On SIGINT, SIGTERM, SIGHUP and SIGXFSZ: remove the temporary file of a save
-// under way (or put back the old bytes of a file written in place), then die
-// of the same signal. A signal that was ignored stays ignored. No-op on Windows.
+// On every signal whose default ends the process and that comes from outside
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+// SIGXFSZ, the real-time ones, ...): remove the temporary file of a save under
+// way (or put back the old bytes of a file written in place), then die of the
+// same signal. A signal that is ignored or already caught is left so. Windows:
+// the same on Ctrl+C, Ctrl+Break, a closed console, log-off and shut-down.
 void remove_partial_files_on_signals();
 
 // The steps of a save, through which tests make one fail as the system would.

@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/memory.h"
 #include "platform/file.h"
+#include "platform/memory.h"
 #include "text/strings.h"
 
 namespace tx58 {
@@ -134,6 +139,21 @@ void undo_partial_save() noexcept {
   }
 }
 
+// Every signal whose default ends the process and that can come from outside:
+// a terminal, a pipe whose reader left, a timer, a limit, kill. Faults of the
+// program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL) are left to the system or a
+// sanitizer.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+    SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGTRAP, SIGSYS,  SIGABRT,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
 void die_of(int sig) noexcept {
   const int saved = errno;
   if (g_in_place_fd.load() >= 0 && !::pthread_equal(::pthread_self(), g_in_place_thread)) {
@@ -155,17 +175,46 @@ void die_of(int sig) noexcept {
   errno = saved;
 }
 
-// Records path as the file to remove should the process be killed.
-class PartialFile {
+// The ending signals held back for a few calls, so that a name is never made
+// without the handler knowing it.
+class SignalsHeld {
  public:
-  explicit PartialFile(const std::string& path) : path_(path) { g_partial_path.store(path_.c_str()); }
-  ~PartialFile() { g_partial_path.store(nullptr); }
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
+  SignalsHeld() {
+    sigset_t all;
+    sigemptyset(&all);
+    for (const int sig : kEndingSignals) sigaddset(&all, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&all, sig);
+    ::pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
-  std::string path_;
+  sigset_t old_;
 };
+
+// Copies every extended attribute of the file name (its access control list
+// among them) to fd; false when one cannot be read or set.
+bool copy_attributes(const std::string& name, int fd) {
+  std::vector<char> names(1024), value(1024);
+  ssize_t n;
+  while ((n = ::listxattr(name.c_str(), names.data(), names.size())) < 0) {
+    if (errno == ENOTSUP) return true;  // a file system without them: none to lose
+    if (errno != ERANGE) return false;
+    names.resize(names.size() * 4);
+  }
+  for (std::size_t at = 0; at < static_cast<std::size_t>(n); at += std::strlen(&names[at]) + 1) {
+    const char* key = &names[at];
+    ssize_t got;
+    while ((got = ::getxattr(name.c_str(), key, value.data(), value.size())) < 0) {
+      if (errno != ERANGE) return false;
+      value.resize(value.size() * 4);
+    }
+    if (::fsetxattr(fd, key, value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+  }
+  return true;
+}
 
 mode_t current_umask() {
   const mode_t mask = ::umask(0);
@@ -224,51 +273,245 @@ bool write_in_place(const std::string& target, const ByteSource& next) {
   return ok;
 }
 
+// The folder of a name: "." for a bare name, "/" for one at the root.
+std::string folder_of(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string leaf_of(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The folder of name with every link in it resolved; empty when it is missing.
+std::string real_folder_of(const std::string& name) {
+  char* real = ::realpath(folder_of(name).c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// Where a save to name lands: the file at the end of its chain of links (the
+// links stay), which may not exist yet. False for a loop of links and for a
+// name that leads through /proc, such as /dev/stdout: what stands behind it
+// (a log the shell appends to) is no file of ours to replace.
+bool landing_of(const std::string& name, std::string& out) {
+  std::string at = name;
+  for (int hops = 0; hops <= 40; ++hops) {
+    const std::string folder = real_folder_of(at);
+    if (folder == "/proc" || folder.starts_with("/proc/")) return false;
+    struct stat lst {};
+    if (::lstat(at.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) {
+      out = at;
+      return true;
+    }
+    std::string to(std::size_t{4096}, '\0');
+    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return false;
+    to.resize(static_cast<std::size_t>(n));
+    at = to.front() == '/' ? to : folder_of(at) + "/" + to;
+  }
+  return false;  // a loop
+}
+
+// A short name beside the target for the moments a temporary needs one: any
+// name the folder takes for the target leaves room for it.
+std::string temporary_name(const std::string& folder) {
+  static std::atomic<unsigned> counter{0};
+  const unsigned n = counter.fetch_add(1) * 2654435761u ^ static_cast<unsigned>(::getpid()) ^
+                     static_cast<unsigned>(::time(nullptr));
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name = folder + "/tx58.";
+  for (unsigned v = n, i = 0; i < 6; ++i, v /= 36) name += kDigits[v % 36];
+  return name;
+}
+
+// /proc/self/fd names an unnamed file to linkat.
+bool can_name_unnamed_files() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+// The file an answer is written to before it takes the target's place. Where
+// the kernel offers it (Linux O_TMPFILE), the file has no name until it is
+// whole and on disk, so that not even SIGKILL or a power cut leaves a
+// temporary file behind; elsewhere it has a short name beside the target from
+// the start, removed on failure and by the signal handler.
+class Temporary {
+ public:
+  explicit Temporary(std::string folder) : folder_(std::move(folder)) {}
+  ~Temporary() { release(); }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  // False with errno set when no file can be made in the folder.
+  bool open() {
+    if (file_fault(FileStep::Create)) {
+      errno = EIO;
+      return false;
+    }
+#ifdef O_TMPFILE
+    if (can_name_unnamed_files()) {
+      fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd_ >= 0) return true;
+    }
+#endif
+    std::string name = folder_ + "/tx58.XXXXXX";
+    const SignalsHeld held;
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) return false;
+    set_name(name);
+    return true;
+  }
+  int fd() const { return fd_; }
+
+  // Closes and removes the file.
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!name_.empty()) {
+      ::unlink(name_.c_str());
+      g_partial_path.store(nullptr);
+      name_.clear();
+    }
+  }
+
+  // Closes the file (written and flushed) and renames it over target.
+  bool put_in_place(const std::string& target) {
+    if (name_.empty() && !give_name()) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (file_fault(FileStep::Close) || ::close(fd) != 0) return false;
+    if (file_fault(FileStep::Rename)) return false;
+    const SignalsHeld held;  // the name is gone with the rename: the handler must not see it
+    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
+    g_partial_path.store(nullptr);
+    name_.clear();
+    return true;
+  }
+
+ private:
+  void set_name(const std::string& name) {
+    name_ = name;
+    g_partial_path.store(name_.c_str());
+  }
+
+  // Links the unnamed file into the folder under a fresh short name.
+  bool give_name() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = temporary_name(folder_);
+      const SignalsHeld held;
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        set_name(name);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
+  std::string folder_;
+  std::string name_;  // empty while the file has no name
+  int fd_ = -1;
+};
+
+// Streams the pieces to standard output; a reader that has gone is a failed
+// write (EPIPE), not the end of the process.
+bool write_standard_output(const ByteSource& next) {
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &old);
+  bool ok;
+  try {
+    ok = copy_pieces(next, [](std::string_view piece) { return write_all(STDOUT_FILENO, piece); });
+  } catch (...) {
+    ok = false;
+  }
+  ::sigaction(SIGPIPE, &old, nullptr);
+  return ok;
+}
+
+// What same_file compares: a file's identity where it exists, else the full
+// name it would get.
+struct Whereabouts {
+  bool there = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;
+};
+
+bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
+  struct stat st {};
+  if (path == standard_output_name()) {
+    if (::fstat(STDOUT_FILENO, &st) != 0) return false;
+  } else {
+    std::string landing;
+    if (path.empty() || !landing_of(native_path(path), landing)) return false;
+    if (::stat(landing.c_str(), &st) != 0) {
+      const std::string folder = real_folder_of(landing);
+      w.name = (folder.empty() ? folder_of(landing) : folder) + "/" + leaf_of(landing);
+      return true;
+    }
+  }
+  w.there = true;
+  w.dev = st.st_dev;
+  w.ino = st.st_ino;
+  return true;
+}
+
 }  // namespace
 
+bool same_file(const std::u16string& a, const std::u16string& b) {
+  Whereabouts wa, wb;
+  if (!whereabouts_of(a, wa) || !whereabouts_of(b, wb) || wa.there != wb.there) return false;
+  return wa.there ? wa.dev == wb.dev && wa.ino == wb.ino : wa.name == wb.name;
+}
+
 void remove_partial_files_on_signals() {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+  sigset_t all;
+  sigemptyset(&all);
+  for (const int sig : kEndingSignals) sigaddset(&all, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&all, sig);
+  const auto handle = [&all](int sig) {
     struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) != 0) continue;
-    if (old.sa_handler == SIG_IGN) continue;  // nohup and the like: stay deaf
+    if (::sigaction(sig, nullptr, &old) != 0) return;
+    // Ignored (nohup and the like): stay deaf. Caught by someone else: theirs.
+    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
     struct sigaction sa {};
     sa.sa_handler = die_of;
-    sigemptyset(&sa.sa_mask);
+    sa.sa_mask = all;  // one undo at a time
     ::sigaction(sig, &sa, nullptr);
-  }
+  };
+  for (const int sig : kEndingSignals) handle(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig);
 }
 
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
-  std::string target = native_path(path);
+  if (path == standard_output_name()) return write_standard_output(next);
+  std::string target;
+  if (!landing_of(native_path(path), target)) return false;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
-    // Only a file is replaced: a folder, a device such as /dev/stdout or a
-    // pipe would be swapped for a plain file by the rename.
+    // Only a file is replaced: a folder, a device or a pipe would be swapped
+    // for a plain file by the rename.
     if (!S_ISREG(st.st_mode)) return false;
-    // A link is written through: the file it leads to gets the answer, the link stays.
-    struct stat lst {};
-    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-      char* real = ::realpath(target.c_str(), nullptr);
-      if (real == nullptr) return false;
-      target = real;
-      std::free(real);
-    }
     // A file this user may not write is not replaced behind its back.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
     // Other names of the file must see the answer too: a rename would split them.
     if (st.st_nlink > 1) return write_in_place(target, next);
   }
   // Write beside the target, then rename: the host never sees half a file.
-  std::string tmp = target + ".XXXXXX";
-  const int fd = file_fault(FileStep::Create) ? (errno = EIO, -1) : ::mkstemp(tmp.data());
-  if (fd < 0) {
+  Temporary tmp(folder_of(target));
+  if (!tmp.open()) {
     // A folder closed to new files still lets a writable file be rewritten.
     if (exists && (errno == EACCES || errno == EPERM)) return write_in_place(target, next);
     return false;
   }
-  const PartialFile partial(tmp);
+  const int fd = tmp.fd();
   bool ok = true;
   if (exists) {
     // Same owner, group and mode as the old file, so that the answer is no
@@ -276,13 +519,19 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     // only writing in place keeps it.
     if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
         ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
+      tmp.release();
       return write_in_place(target, next);
     }
     ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    // The same access control list and other attributes: a user named in it
+    // keeps access, a group left out stays out. What cannot be copied is kept
+    // by writing in place.
+    if (ok && !copy_attributes(target, fd)) {
+      tmp.release();
+      return write_in_place(target, next);
+    }
   } else {
-    ok = ::fchmod(fd, 0666 & ~current_umask()) == 0;  // mkstemp makes 0600
+    ok = ::fchmod(fd, 0666 & ~current_umask()) == 0;  // the temporary is made 0600
   }
   try {
     ok = ok && copy_pieces(next, [fd](std::string_view piece) { return write_all(fd, piece); });
@@ -290,10 +539,7 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     ok = false;
   }
   ok = ok && !file_fault(FileStep::Flush) && ::fsync(fd) == 0;
-  ok = !file_fault(FileStep::Close) && (::close(fd) == 0) && ok;
-  ok = ok && !file_fault(FileStep::Rename) && ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return ok && tmp.put_in_place(target);
 }
 
 bool FileThere(std::u16string_view name) {

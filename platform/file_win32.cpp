@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <cwchar>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/file.h"
@@ -9,6 +13,31 @@
 namespace tx58 {
 
 namespace {
+
+// The full name of path as GetFullPathNameW makes it: trailing dots and
+// spaces gone, reserved names as devices (\\.\CON).
+std::wstring full_name(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring out(n, L'\0');
+  const DWORD m = GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
+  if (m == 0 || m >= n) return path;
+  out.resize(m);
+  return out;
+}
+
+// The name the file API takes for path: its full name (ReplaceFileW takes no
+// relative one), in the \\?\ form where it comes near MAX_PATH, room left
+// for the temporary file's name beside it.
+std::wstring system_name(std::u16string_view path) {
+  const std::wstring full = full_name(wide_string(path));
+  if (full.size() + 13 < MAX_PATH || full.starts_with(L"\\\\?\\") ||
+      full.starts_with(L"\\\\.\\")) {
+    return full;
+  }
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
 
 // Others may read along, but a file still open for writing is not read: it
 // may hold half of what its writer means to put there.
@@ -49,7 +78,7 @@ bool read_rest(HANDLE h, std::string& out) {
 
 bool read_file_bytes(const std::u16string& path, std::string& out) {
   if (path.empty()) return false;
-  Handle f(CreateFileW(wide_string(path).c_str(), GENERIC_READ, kReadShare,
+  Handle f(CreateFileW(system_name(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return f.ok() && read_rest(f.h, out);
 }
@@ -57,7 +86,7 @@ bool read_file_bytes(const std::u16string& path, std::string& out) {
 bool read_file_pieces(const std::u16string& path, std::size_t chunk,
                       const std::function<bool(std::string_view)>& piece) {
   if (path.empty()) return false;
-  Handle f(CreateFileW(wide_string(path).c_str(), GENERIC_READ, kReadShare,
+  Handle f(CreateFileW(system_name(path).c_str(), GENERIC_READ, kReadShare,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.ok()) return false;
   std::string buf(std::clamp<std::size_t>(chunk, 1, 1u << 30), '\0');
@@ -87,6 +116,119 @@ bool rewind(HANDLE h) {
   return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) != 0;
 }
 
+// Writes old back over a file written in place, and only old.
+void put_back(HANDLE h, std::string_view old) {
+  if (rewind(h) && write_all(h, old, false)) {
+    SetEndOfFile(h);
+    FlushFileBuffers(h);
+  }
+}
+
+// What the console handler must undo while a save is under way, guarded by
+// g_save_lock: the handler takes it and ends the process still holding it,
+// so that the saving thread never writes again once the old bytes are back.
+std::mutex g_save_lock;
+struct InPlace {
+  HANDLE h;
+  std::string_view old;
+};
+InPlace* g_in_place = nullptr;
+std::wstring* g_partial_name = nullptr;  // a whole temporary file that has a name
+
+// Records a file written in place for the handler while it lives.
+class InPlaceSave {
+ public:
+  InPlaceSave(HANDLE h, std::string_view old) : saved_{h, old} {
+    const std::lock_guard<std::mutex> held(g_save_lock);
+    g_in_place = &saved_;
+  }
+  ~InPlaceSave() {
+    const std::lock_guard<std::mutex> held(g_save_lock);
+    g_in_place = nullptr;
+  }
+  InPlaceSave(const InPlaceSave&) = delete;
+  InPlaceSave& operator=(const InPlaceSave&) = delete;
+
+ private:
+  InPlace saved_;
+};
+
+// Ctrl+C, Ctrl+Break, the console closed, log-off or shut-down: undo the
+// save under way, then end as the system's own handler would.
+BOOL WINAPI on_console_event(DWORD) noexcept {
+  try {
+    g_save_lock.lock();  // kept: see above
+  } catch (...) {
+  }
+  if (g_partial_name != nullptr) DeleteFileW(g_partial_name->c_str());
+  if (g_in_place != nullptr) put_back(g_in_place->h, g_in_place->old);
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// The temporary file beside the target. It is marked for deletion until it is
+// whole and on disk, so that a process that ends in any way (even killed from
+// the task manager) takes it along; then it gets its place under the lock.
+class Temporary {
+ public:
+  ~Temporary() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);  // still marked: it goes
+  }
+  Temporary() = default;
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  // A fresh tx5XXXX.tmp in folder (which ends in a separator); false with
+  // the last error set when the folder takes no new file.
+  bool open(const std::wstring& folder) {
+    static std::atomic<unsigned> counter{0};
+    const unsigned start = GetTickCount() ^ (GetCurrentProcessId() << 8);
+    for (unsigned i = 0; i < 0x10000; ++i) {
+      wchar_t leaf[16];
+      const unsigned n = (start + counter.fetch_add(1) + i) & 0xFFFF;
+      swprintf(leaf, 16, L"tx5%04X.tmp", n);
+      name_ = folder + leaf;
+      h_ = CreateFileW(name_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h_ != INVALID_HANDLE_VALUE) return mark(true);
+      if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+  }
+  HANDLE handle() const { return h_; }
+  const std::wstring& name() const { return name_; }
+
+  // Unmarks and closes the file, then hands its name to place (called under
+  // the lock with the name recorded for the handler); false leaves no file.
+  template <class Place>
+  bool put_in_place(Place place) {
+    const std::lock_guard<std::mutex> held(g_save_lock);
+    if (!mark(false)) return false;
+    g_partial_name = &name_;
+    bool ok = CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    ok = ok && !file_fault(FileStep::Close) && !file_fault(FileStep::Rename) && place(name_);
+    if (!ok) DeleteFileW(name_.c_str());
+    g_partial_name = nullptr;
+    return ok;
+  }
+
+ private:
+  bool mark(bool gone) {
+    FILE_DISPOSITION_INFO d{};
+    d.DeleteFile = gone;
+    if (SetFileInformationByHandle(h_, FileDispositionInfo, &d, sizeof d)) return true;
+    const DWORD error = GetLastError();
+    CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    DeleteFileW(name_.c_str());
+    SetLastError(error);
+    return false;
+  }
+
+  std::wstring name_;
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
 // Writes the answer over the file itself, for when no new file can be made
 // beside it (or a new one would lose the file's other names). The old bytes
 // are kept and put back on failure: the file only shrinks once all is
@@ -98,41 +240,83 @@ bool write_in_place(const std::wstring& target, const ByteSource& next) {
   if (!f.ok()) return false;
   std::string old;
   if (!read_rest(f.h, old)) return false;
+  const InPlaceSave recorded(f.h, old);
   bool ok;
   try {
-    ok = rewind(f.h) &&
-         copy_pieces(next, [&f](std::string_view piece) { return write_all(f.h, piece); });
+    ok = rewind(f.h) && copy_pieces(next, [&f](std::string_view piece) {
+           const std::lock_guard<std::mutex> held(g_save_lock);
+           return write_all(f.h, piece);
+         });
   } catch (...) {  // the pieces could not be made: a failed write like any other
     ok = false;
   }
+  const std::lock_guard<std::mutex> held(g_save_lock);
   ok = ok && !file_fault(FileStep::Flush) && SetEndOfFile(f.h) && FlushFileBuffers(f.h);
   ok = ok && !file_fault(FileStep::Close);
-  if (!ok && rewind(f.h) && write_all(f.h, old, false)) {
-    SetEndOfFile(f.h);
-    FlushFileBuffers(f.h);
-  }
+  if (!ok) put_back(f.h, old);
+  g_in_place = nullptr;
   f.close();
   return ok;
 }
 
-// The full name of path: ReplaceFileW takes no relative one.
-std::wstring full_name(const std::wstring& path) {
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring out(n, L'\0');
-  const DWORD m = GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
-  if (m == 0 || m >= n) return path;
-  out.resize(m);
-  return out;
+
+// Streams the pieces to standard output; a reader that has gone is a failed write.
+bool write_standard_output(const ByteSource& next) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  try {
+    return copy_pieces(next, [out](std::string_view piece) { return write_all(out, piece); });
+  } catch (...) {
+    return false;
+  }
+}
+
+// What same_file compares: a file's identity where it exists, else the full
+// name it would get.
+struct Whereabouts {
+  bool there = false;
+  DWORD volume = 0, high = 0, low = 0;
+  std::wstring name;
+};
+
+bool identity_of(HANDLE h, Whereabouts& w) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  w.there = true;
+  w.volume = info.dwVolumeSerialNumber;
+  w.high = info.nFileIndexHigh;
+  w.low = info.nFileIndexLow;
+  return true;
+}
+
+bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
+  if (path == standard_output_name()) return identity_of(GetStdHandle(STD_OUTPUT_HANDLE), w);
+  if (path.empty()) return false;
+  w.name = system_name(path);
+  Handle f(CreateFileW(w.name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (f.ok()) identity_of(f.h, w);
+  return true;
 }
 
 }  // namespace
 
-void remove_partial_files_on_signals() {}
+bool same_file(const std::u16string& a, const std::u16string& b) {
+  Whereabouts wa, wb;
+  if (!whereabouts_of(a, wa) || !whereabouts_of(b, wb) || wa.there != wb.there) return false;
+  if (wa.there) return wa.volume == wb.volume && wa.high == wb.high && wa.low == wb.low;
+  return CompareStringOrdinal(wa.name.c_str(), static_cast<int>(wa.name.size()), wb.name.c_str(),
+                              static_cast<int>(wb.name.size()), TRUE) == CSTR_EQUAL;
+}
+
+void remove_partial_files_on_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
-  const std::wstring target = full_name(wide_string(path));
+  if (path == standard_output_name()) return write_standard_output(next);
+  const std::wstring target = system_name(path);
+  // A device (CON, NUL, \\.\COM1...) is no file to replace.
+  if (target.starts_with(L"\\\\.\\")) return false;
   const DWORD attr = GetFileAttributesW(target.c_str());
   const bool exists = attr != INVALID_FILE_ATTRIBUTES;
   if (exists && (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -149,7 +333,7 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     Handle f(open_as(GENERIC_READ | GENERIC_WRITE | DELETE));
     // No right to delete it may still allow writing it in place.
     if (!f.ok() && GetLastError() == ERROR_ACCESS_DENIED) f.h = open_as(GENERIC_READ | GENERIC_WRITE);
-    if (!f.ok()) return false;
+    if (!f.ok() || GetFileType(f.h) != FILE_TYPE_DISK) return false;
     // Other names of the file must see the answer too: a replace would split them.
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(f.h, &info) && info.nNumberOfLinks > 1) {
@@ -158,65 +342,57 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     }
   }
   const auto slash = target.find_last_of(L"\\/");
-  const std::wstring dir = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
+  const std::wstring dir = slash == std::wstring::npos ? L".\\" : target.substr(0, slash + 1);
   // Write beside the target, then rename: the host never sees half a file.
-  wchar_t tmp[MAX_PATH + 16];
-  if (dir.size() > MAX_PATH - 14) return false;
+  Temporary tmp;
   bool made = false;
   if (file_fault(FileStep::Create)) SetLastError(ERROR_WRITE_FAULT);
-  else made = GetTempFileNameW(dir.c_str(), L"tx5", 0, tmp) != 0;
+  else made = tmp.open(dir);
   if (!made) {
     // A folder closed to new files still lets a writable file be rewritten.
     if (exists && GetLastError() == ERROR_ACCESS_DENIED) return write_in_place(target, next);
     return false;
   }
   bool ok;
-  {
-    Handle f(CreateFileW(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr));
-    ok = f.ok();
-    if (ok) {
-      try {
-        ok = copy_pieces(next, [&f](std::string_view piece) { return write_all(f.h, piece); });
-      } catch (...) {  // the pieces could not be made: a failed write like any other
-        ok = false;
-      }
-    }
-    ok = ok && !file_fault(FileStep::Flush) && FlushFileBuffers(f.h);
-    if (f.ok()) ok = f.close() && !file_fault(FileStep::Close) && ok;
+  try {
+    ok = copy_pieces(next, [&tmp](std::string_view piece) { return write_all(tmp.handle(), piece); });
+  } catch (...) {  // the pieces could not be made: a failed write like any other
+    ok = false;
   }
-  ok = ok && !file_fault(FileStep::Rename);
-  if (ok && exists) {
+  ok = ok && !file_fault(FileStep::Flush) && FlushFileBuffers(tmp.handle());
+  return ok && tmp.put_in_place([&](const std::wstring& name) {
+    if (!exists) {
+      return MoveFileExW(name.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
     // ReplaceFileW keeps the old file's attributes and security.
-    ok = ReplaceFileW(target.c_str(), tmp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                      nullptr) != 0;
+    bool done = ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                             nullptr, nullptr) != 0;
     // Wine's ReplaceFileW drops them; Windows keeps them anyway.
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (ok && (attr & kKept) != (GetFileAttributesW(target.c_str()) & kKept)) {
+    if (done && (attr & kKept) != (GetFileAttributesW(target.c_str()) & kKept)) {
       SetFileAttributesW(target.c_str(), attr & (kKept | FILE_ATTRIBUTE_NORMAL));
     }
     // The old file is gone and ours kept its temporary name: it is whole, so
     // moving it into place finishes the job.
-    if (!ok && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-      ok = MoveFileExW(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!done && GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+      done = MoveFileExW(name.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     }
-  } else if (ok) {
-    ok = MoveFileExW(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  }
-  if (!ok) DeleteFileW(tmp);
-  return ok;
+    return done;
+  });
 }
 
 bool FileThere(std::u16string_view name) {
   if (name.empty()) return false;
-  const DWORD attr = GetFileAttributesW(wide_string(name).c_str());
+  const DWORD attr = GetFileAttributesW(system_name(name).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileRemove(std::u16string_view name) {
   if (name.empty()) return false;
-  return DeleteFileW(wide_string(name).c_str()) != 0;
+  return DeleteFileW(system_name(name).c_str()) != 0;
 }
 
 }  // namespace tx58

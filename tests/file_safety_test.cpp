@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -187,6 +188,102 @@ TEST(RunnerArguments, SlashPathIsAFileNotAnOption) {
   EXPECT_EQ(help_like.rc, 1) << help_like.err;
 }
 
+// The picture, the answer and FILE are three files: two names of one file,
+// however spelled or linked, are refused before anything is written.
+TEST(SameFile, TwoNamesOfOneFileAreRefused) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  const fs::path out = dir.path() / "out.txt";
+  fs::create_directory(dir.path() / "sub");
+  const std::string a = in.string();
+  const std::string twin = (dir.path() / "twin.txt").string();
+  const std::string dotted = (dir.path() / "sub" / ".." / "a.txt").string();
+  const std::string new_out = (dir.path() / "sub" / ".." / "out.txt").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {{"--preview", dotted}, "the picture over FILE through a folder and back"},
+      {{"--preview", twin}, "the picture over FILE's other name (hard link)"},
+      {{"-o", dotted}, "the answer named as FILE by another spelling"},
+      {{"-o", twin}, "the answer over FILE's other name"},
+      {{"-o", out.string(), "--preview", new_out}, "picture and answer one new file"},
+#ifdef _WIN32
+      {{"--preview", (dir.path() / "A.TXT").string()}, "another case"},
+      {{"--preview", a + "."}, "a trailing dot"},
+      {{"--preview", a + " "}, "a trailing space"},
+      {{"-o", (dir.path() / "A.txt").generic_string()}, "forward slashes"},
+      {{"-o", out.string(), "--preview", (dir.path() / "OUT.TXT").string()},
+       "a new file in another case"},
+#else
+      {{"--preview", (dir.path() / "link.txt").string()}, "the picture over FILE's link"},
+      {{"-o", (dir.path() / "link.txt").string()}, "the answer over FILE's link"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    put(in, kInput);
+    fs::create_directory(dir.path() / "sub");
+    fs::create_hard_link(in, dir.path() / "twin.txt");
+#ifndef _WIN32
+    fs::create_symlink("a.txt", dir.path() / "link.txt");
+#endif
+    const auto before = dir.entries();
+    auto args = c.args;
+    args.push_back(a);
+    const Outcome o = run(args);
+    EXPECT_EQ(o.rc, 2) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(bytes_of(in), kInput);
+    EXPECT_EQ(dir.entries(), before);
+  }
+  // Different files under like names are no such case.
+  put(in, kInput);
+  const Outcome ok = run({"-q", "-o", out.string(), "--preview", (dir.path() / "a.svg").string(), a});
+  EXPECT_EQ(ok.rc, 0) << ok.err;
+}
+
+// Any name the file system takes can be written: the temporary beside it has
+// a short name of its own (83 Japanese characters are 249 bytes in UTF-8).
+TEST(LongNames, LongestNamesAreWritten) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  std::u16string leaf;
+  for (int i = 0; i < 83; ++i) leaf += u'あ';
+  leaf += u".txt";
+  const fs::path out = dir.path() / fs::path(leaf);
+  const Outcome o = run({"-q", "-o", to_utf8(out.u16string()), in.string()});
+  EXPECT_EQ(o.rc, 0) << o.err;
+  EXPECT_NE(bytes_of(out).find("pt "), std::string::npos);
+  EXPECT_EQ(dir.entries(), (Lines{u"a.txt", leaf}));
+}
+
+// A folder path far beyond MAX_PATH (260) reads and writes, over FILE and to OUT.
+TEST(LongNames, DeepFoldersAreWritten) {
+  ScratchDir dir;
+  fs::path deep = dir.path();
+  for (int i = 0; i < 8; ++i) deep /= std::string(40, static_cast<char>('a' + i));
+  fs::create_directories(deep);
+  const fs::path in = deep / "JWC_TEMP.TXT";
+  ASSERT_TRUE(replace_file(in.u16string(), kInput));
+  EXPECT_GT(in.u16string().size(), 330u);
+  const Outcome to_out = run({"-q", "-o", to_utf8((deep / "out.txt").u16string()),
+                              to_utf8(in.u16string())});
+  EXPECT_EQ(to_out.rc, 0) << to_out.err;
+  const Outcome over = run({"-q", to_utf8(in.u16string())});
+  EXPECT_EQ(over.rc, 0) << over.err;
+  std::string answer, out;
+  ASSERT_TRUE(read_file_bytes(in.u16string(), answer));
+  ASSERT_TRUE(read_file_bytes((deep / "out.txt").u16string(), out));
+  EXPECT_NE(answer.find("pt "), std::string::npos);
+  EXPECT_EQ(answer, out);
+  EXPECT_TRUE(FileThere(in.u16string()));
+  EXPECT_TRUE(FileRemove((deep / "out.txt").u16string()));
+}
+
 #ifdef _WIN32
 
 // A file another program still writes may hold half a selection: not read.
@@ -211,6 +308,100 @@ TEST(ReadShare, FileOpenForWritingIsNotRead) {
   // Once the writer is done, the file reads.
   EXPECT_TRUE(read_file_bytes(in.u16string(), bytes));
   EXPECT_EQ(bytes, kInput);
+}
+
+// This program started again as the child of a console test, in a console of
+// its own: it saves over the file TX58_SAVE_CHILD names and never returns
+// from the save. Part-way, with the console handler, it raises Ctrl+C on its
+// console ("c"), or it is ended by TerminateProcess ("kill"). Ctrl+Break, a
+// closed console, log-off and shut-down reach the same handler; Wine 8 hands
+// a program no Ctrl+Break it raises itself.
+const bool g_save_child = [] {
+  wchar_t spec[1024];
+  const DWORD n = GetEnvironmentVariableW(L"TX58_SAVE_CHILD", spec, 1024);
+  if (n == 0 || n >= 1024) return false;
+  const std::wstring s(spec, n);
+  const auto bar = s.find(L'|');
+  const std::wstring mode = s.substr(0, bar);
+  const std::u16string path(s.begin() + static_cast<std::ptrdiff_t>(bar) + 1, s.end());
+  if (mode != L"kill") remove_partial_files_on_signals();
+  int pieces = 0;
+  replace_file(path, [&](std::string& out) {
+    out.assign(1 << 16, 'x');
+    if (++pieces == 3) {
+      if (mode == L"c") GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      else TerminateProcess(GetCurrentProcess(), 9);
+      Sleep(20000);  // the handler ends the process meanwhile
+      ExitProcess(97);
+    }
+    return true;
+  });
+  ExitProcess(96);
+}();
+
+// Runs this program as a save child (see above) over path; its exit code.
+DWORD save_child(const std::wstring& mode, const fs::path& path) {
+  SetEnvironmentVariableW(L"TX58_SAVE_CHILD", (mode + L"|" + path.wstring()).c_str());
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(self) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const BOOL made = CreateProcessW(self, line.data(), nullptr, nullptr, FALSE,
+                                   CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(L"TX58_SAVE_CHILD", nullptr);
+  if (!made) return 0xFFFFFFFF;
+  DWORD code = 0xFFFFFFFE;
+  if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 95);
+  WaitForSingleObject(pi.hProcess, 5000);
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+// Ctrl+C (as Ctrl+Break, a closed console, log-off, shut-down) during a save:
+// the handler removes the temporary or puts the old bytes back, then the
+// process ends as the system ends it. Ended from outside without a word, the
+// temporary still goes: it is marked for deletion until whole.
+TEST(ConsoleEvents, InterruptedSaveLeavesTheFileWhole) {
+  struct Case {
+    const wchar_t* mode;
+    bool in_place;
+    DWORD code;
+  };
+  const Case cases[] = {
+      {L"c", false, STATUS_CONTROL_C_EXIT},
+      {L"c", true, STATUS_CONTROL_C_EXIT},
+      {L"kill", false, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << to_utf8(std::u16string(c.mode, c.mode + wcslen(c.mode)))
+                                    << (c.in_place ? " in place" : ""));
+    ScratchDir dir;
+    const fs::path p = dir.path() / "out.txt";
+    put(p, "old answer\r\n");
+    if (c.in_place) fs::create_hard_link(p, dir.path() / "twin.txt");
+    EXPECT_EQ(save_child(c.mode, p), c.code);
+    EXPECT_TRUE(bytes_of(p) == "old answer\r\n") << bytes_of(p).size() << " bytes";
+    EXPECT_EQ(dir.entries(), c.in_place ? (Lines{u"out.txt", u"twin.txt"}) : Lines{u"out.txt"});
+  }
+}
+
+// Devices are no files to replace: refused, whatever stands behind them.
+TEST(Replace, DevicesAreRefused) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  for (const char* name : {"NUL", "CON", "CONOUT$", "\\\\.\\NUL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(replace_file(from_utf8(name), "x"));
+    const Outcome o = run({"-q", "-o", name, in.string()});
+    EXPECT_EQ(o.rc, 1) << o.err;
+  }
+  EXPECT_EQ(bytes_of(in), kInput);
+  EXPECT_EQ(dir.entries(), Lines{u"a.txt"});
 }
 
 // ReplaceFileW keeps what the old file carried: here its hidden attribute.
@@ -358,6 +549,72 @@ TEST(Replace, AsAnUnprivilegedUser) {
   EXPECT_NE(bytes_of(in).find("pt "), std::string::npos);
 }
 
+// An access control list as the kernel keeps it (system.posix_acl_access):
+// the owner rw, user 65534 r, the owning group nothing, mask r, others nothing.
+std::string acl_owner_and_nobody() {
+  std::string blob;
+  const auto put_le = [&blob](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) blob += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put_le(2, 4);  // version
+  const std::uint32_t none = 0xFFFFFFFF;
+  const std::uint32_t entries[][3] = {
+      {0x01, 6, none}, {0x02, 4, 65534}, {0x04, 0, none}, {0x10, 4, none}, {0x20, 0, none}};
+  for (const auto& e : entries) {
+    put_le(e[0], 2);
+    put_le(e[1], 2);
+    put_le(e[2], 4);
+  }
+  return blob;
+}
+
+std::string attribute_of(const fs::path& p, const char* key) {
+  std::string v(4096, '\0');
+  const ssize_t n = ::getxattr(p.c_str(), key, v.data(), v.size());
+  return n < 0 ? std::string("(none)") : v.substr(0, static_cast<std::size_t>(n));
+}
+
+// Can user uid of group gid read p?
+bool readable_by(const fs::path& p, uid_t uid, gid_t gid) {
+  return exit_code(in_child(
+             [&] {
+               if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+                 return 99;
+               }
+               const int fd = ::open(p.c_str(), O_RDONLY);
+               if (fd >= 0) ::close(fd);
+               return fd >= 0 ? 0 : 1;
+             },
+             false)) == 0;
+}
+
+// A replaced file keeps its access control list and its other extended
+// attributes: the user named in the list still reads it, its group still not.
+TEST(Replace, KeepsAccessControlListAndAttributes) {
+  ScratchDir dir;
+  const fs::path p = dir.path() / "JWC_TEMP.TXT";
+  put(p, kInput);
+  const std::string acl = acl_owner_and_nobody();
+  ASSERT_EQ(::setxattr(p.c_str(), "user.origin", "host", 4, 0), 0) << std::strerror(errno);
+  ASSERT_EQ(::setxattr(p.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+      << std::strerror(errno);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(p.c_str(), 0, 4321), 0);
+  }
+  const mode_t mode = mode_of(p);
+  ASSERT_EQ(run({"-q", p.string()}).rc, 0);
+  EXPECT_NE(bytes_of(p).find("pt "), std::string::npos);
+  EXPECT_EQ(attribute_of(p, "user.origin"), "host");
+  EXPECT_EQ(attribute_of(p, "system.posix_acl_access"), acl);
+  EXPECT_EQ(mode_of(p), mode);
+  EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
+  if (root) {
+    EXPECT_TRUE(readable_by(p, 65534, 65534));   // the named user
+    EXPECT_FALSE(readable_by(p, 12345, 4321));   // the owning group, left out
+  }
+}
+
 // A small file system that fills up while the answer is written.
 class FullDisk : public ::testing::Test {
  protected:
@@ -443,8 +700,12 @@ TEST(Signals, InterruptedSaveLeavesNoTemporaryFile) {
     bool in_place;
   };
   const Case cases[] = {
-      {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGXFSZ, false},
-      {SIGTERM, true}, {SIGINT, true},
+      {SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},    {SIGXFSZ, false},
+      {SIGQUIT, false}, {SIGPIPE, false}, {SIGUSR1, false},   {SIGUSR2, false},
+      {SIGALRM, false}, {SIGXCPU, false}, {SIGVTALRM, false}, {SIGPROF, false},
+      {SIGABRT, false}, {SIGRTMIN, false}, {SIGRTMAX, false},
+      {SIGTERM, true},  {SIGINT, true},   {SIGQUIT, true},    {SIGPIPE, true},
+      {SIGUSR1, true},  {SIGALRM, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << strsignal(c.sig) << (c.in_place ? " in place" : ""));
@@ -469,6 +730,48 @@ TEST(Signals, InterruptedSaveLeavesNoTemporaryFile) {
     EXPECT_EQ(bytes_of(p), "old answer\r\n");
     EXPECT_EQ(dir.entries(), c.in_place ? (Lines{u"out.txt", u"twin.txt"}) : Lines{u"out.txt"});
   }
+}
+
+// SIGKILL cannot be caught: the answer is written into a file without a name
+// until it is whole, so that nothing is left beside the old file.
+TEST(Signals, KilledSaveLeavesNoTemporaryFile) {
+  ScratchDir dir;
+  const fs::path p = dir.path() / "out.txt";
+  put(p, "old answer\r\n");
+  const int status = in_child(
+      [&] {
+        int pieces = 0;
+        replace_file(p.u16string(), [&](std::string& out) {
+          out.assign(1 << 16, 'x');
+          if (++pieces == 3) ::raise(SIGKILL);
+          return pieces < 10;
+        });
+        return 0;  // not reached
+      },
+      false);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(bytes_of(p), "old answer\r\n");
+  EXPECT_EQ(dir.entries(), Lines{u"out.txt"});
+}
+
+// A signal someone else catches (a sanitizer, a caller) keeps its handler,
+// and an ignored one stays ignored.
+TEST(Signals, HandlersOfOthersAreKept) {
+  const int status = in_child(
+      [] {
+        ::signal(SIGUSR1, SIG_IGN);
+        ::signal(SIGUSR2, +[](int) {});
+        remove_partial_files_on_signals();
+        struct sigaction usr1 {}, usr2 {}, quit {};
+        ::sigaction(SIGUSR1, nullptr, &usr1);
+        ::sigaction(SIGUSR2, nullptr, &usr2);
+        ::sigaction(SIGQUIT, nullptr, &quit);
+        const bool ours = quit.sa_handler != SIG_DFL && quit.sa_handler != SIG_IGN;
+        return usr1.sa_handler == SIG_IGN && usr2.sa_handler != quit.sa_handler && ours ? 0 : 1;
+      },
+      false);
+  EXPECT_EQ(exit_code(status), 0);
 }
 
 // The file size limit, as the kernel enforces it: SIGXFSZ during a write.
@@ -515,7 +818,152 @@ TEST(Signals, RunnerOverTheFileSizeLimit) {
   EXPECT_EQ(bytes_of(in), input);
   EXPECT_EQ(dir.entries(), Lines{u"JWC_TEMP.TXT"});
 }
+
+// An input whose answer is a few hundred kilobytes: more than a pipe holds.
+std::string many_lines() {
+  std::string input = "hq\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    input.append(" ").append(n).append(" 0 ").append(n).append(" 1\r\n");
+  }
+  return input;
+}
+
+// tx58-run with args, its standard output and error going to out and err
+// (-1: this process's own); the status waitpid gives.
+int run_program(const std::vector<std::string>& args, int out, int err) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (out >= 0) ::dup2(out, STDOUT_FILENO);
+    if (err >= 0) ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(TX58_RUN)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TX58_RUN, argv.data());
+    _exit(98);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+// A pipe whose reader has already gone.
+struct ClosedPipe {
+  int fds[2] = {-1, -1};
+  ClosedPipe() {
+    if (::pipe(fds) == 0) ::close(fds[0]);
+  }
+  ~ClosedPipe() { ::close(fds[1]); }
+  int writer() const { return fds[1]; }
+};
+
+// "tx58-run -v -o out.txt big.txt 2>&1 | true": the stage texts meet a pipe
+// whose reader has gone; SIGPIPE ends the run, and OUT stays as it was.
+TEST(Signals, RunnerWhoseErrorPipeCloses) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "big.txt";
+  const fs::path out = dir.path() / "out.txt";
+  put(in, many_lines());
+  put(out, "old answer\r\n");
+  const ClosedPipe pipe;
+  const int status = run_program({"-v", "-o", out.string(), in.string()}, pipe.writer(),
+                                 pipe.writer());
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  EXPECT_EQ(bytes_of(out), "old answer\r\n");
+  EXPECT_EQ(dir.entries(), (Lines{u"big.txt", u"out.txt"}));
+}
+
+// "-o -" streams the answer to standard output, byte for byte what a file
+// gets; a reader that goes ends the run with status 1, not a signal.
+TEST(StandardOutput, AnswerStreamsAndABrokenPipeIsStatusOne) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "big.txt";
+  const fs::path file = dir.path() / "file.txt";
+  const fs::path piped = dir.path() / "piped.txt";
+  put(in, many_lines());
+  ASSERT_EQ(exit_code(run_program({"-q", "-o", file.string(), in.string()}, -1, -1)), 0);
+  {
+    const int fd = ::open(piped.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(exit_code(run_program({"-q", "-o", "-", in.string()}, fd, -1)), 0);
+    ::close(fd);
+  }
+  EXPECT_EQ(bytes_of(piped), bytes_of(file));
+  EXPECT_GT(bytes_of(file).size(), std::size_t{1} << 17);
+  const ClosedPipe pipe;
+  const int status = run_program({"-q", "-o", "-", in.string()}, pipe.writer(), -1);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(bytes_of(in), many_lines());
+  EXPECT_EQ(dir.entries(), (Lines{u"big.txt", u"file.txt", u"piped.txt"}));
+}
+
+// "/dev/stdout" and its kin lead through /proc to whatever the shell opened:
+// refused, and a log appended to keeps its lines.
+TEST(StandardOutput, DevStdoutIsRefusedAndTheLogKept) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  const fs::path log = dir.path() / "log.txt";
+  put(in, kInput);
+  put(log, "line 1\n");
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    for (const char* option : {"-o", "--preview"}) {
+      SCOPED_TRACE(testing::Message() << option << ' ' << name);
+      const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      const int status = run_program({"-q", option, name, in.string()}, fd, -1);
+      ::close(fd);
+      EXPECT_EQ(exit_code(status), 1);
+      EXPECT_EQ(bytes_of(log), "line 1\n");
+      EXPECT_EQ(bytes_of(in), kInput);
+      EXPECT_EQ(dir.entries(), (Lines{u"a.txt", u"log.txt"}));
+    }
+  }
+  // "-o -" with standard output on FILE itself is refused too.
+  const int fd = ::open(in.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(exit_code(run_program({"-q", "-o", "-", in.string()}, fd, -1)), 2);
+  ::close(fd);
+  EXPECT_EQ(bytes_of(in), kInput);
+}
 #endif
+
+// A dangling link given as OUT: its target is made, the link stays. A loop
+// of links is refused.
+TEST(Links, DanglingLinkGetsItsTargetALoopIsRefused) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  fs::create_directory(dir.path() / "sub");
+  struct Case {
+    std::string link, to, made;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"l1.txt", "new1.txt", "new1.txt", "a relative target beside the link"},
+      {"l2.txt", "sub/new2.txt", "sub/new2.txt", "a relative target in a folder"},
+      {"l3.txt", "l4.txt", "", "a chain: the second link is made below"},
+  };
+  fs::create_symlink("new3.txt", dir.path() / "l4.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::create_symlink(c.to, dir.path() / c.link);
+    const Outcome o = run({"-q", "-o", (dir.path() / c.link).string(), in.string()});
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / c.link));
+    const fs::path made = dir.path() / (c.made.empty() ? "new3.txt" : c.made);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(made)));
+    EXPECT_NE(bytes_of(made).find("pt "), std::string::npos);
+  }
+  fs::create_symlink("loop2", dir.path() / "loop1");
+  fs::create_symlink("loop1", dir.path() / "loop2");
+  const Outcome loop = run({"-q", "-o", (dir.path() / "loop1").string(), in.string()});
+  EXPECT_EQ(loop.rc, 1);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "loop1"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "loop2"));
+  EXPECT_EQ(bytes_of(in), kInput);
+}
 
 // Names that are not UTF-8 reach the file system byte for byte.
 TEST(RunnerArguments, NonUtf8NamesAreUsedAsGiven) {

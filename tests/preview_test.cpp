@@ -152,8 +152,9 @@ TEST(Preview, EachEntityInTheGroupOfItsKind) {
       {{u"msg", u"0 -5 10 -5", u"cs 5 -5 1 0 \"10"}, all, {{"dim off", 1}},
        "a dimension's line, faint"},
       {{u"1e999 0 10 0", u"ci 0 0 1e999 0 90 1 0", u"ci 0 0 1e200 0 90 1e200 0", u"0 0 1 1"}, all,
-       {{"line", 1}, {"end", 2 + 1 + 1}},
-       "entities with numbers out of range are left out, the finite points they give are not"},
+       {{"line", 1}, {"end", 2 + 1}},
+       "entities with numbers out of range are left out, the finite points they give are not, "
+       "but for (1e200, 0), beyond what a browser draws"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -241,6 +242,48 @@ TEST(Preview, ViewFitsTheDrawingWithAMargin) {
   }
   EXPECT_EQ(view_box(picture_of({})), "0 -100 100 100") << "no entity: a plain sheet";
   EXPECT_EQ(view_box(picture_of({u"pt 3 4"})), "2 -5 2 2") << "one point: a unit around it";
+}
+
+// A browser holds coordinates in single precision: one shape beyond about
+// 3.4e38 blanks its whole picture. Such shapes are left out of the view and
+// of the drawing, and a note says how many.
+TEST(Preview, FarShapesAreLeftOutWithANote) {
+  struct Case {
+    std::vector<std::u16string> far;
+    std::size_t left_out;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, 0, "nothing far: no note"},
+      {{u"0 0 1e37 0"}, 0, "at the limit: drawn"},
+      {{u"0 0 4e38 0"}, 1, "a line beyond"},
+      {{u"0 0 1e38 0", u"pt 5e37 1", u"ci 0 0 3e37 0 90 1 0", u"ch -2e37 0 1 0 \"t"}, 4,
+       "a line, a point, an arc and a text"},
+  };
+  const std::string near = picture_of({u"0 0 100 50"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::u16string> input = {u"0 0 100 50"};
+    input.insert(input.end(), c.far.begin(), c.far.end());
+    const std::string svg = picture_of(input);
+    if (c.left_out == 0) {
+      EXPECT_EQ(svg.find("left out"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(view_box(svg), view_box(near));
+    const std::string note = std::to_string(c.left_out) + (c.left_out == 1 ? " entity" : " entities") +
+                             " left out: coordinates beyond what a browser can draw</text>";
+    EXPECT_NE(svg.find(note), std::string::npos) << svg;
+    // Every number drawn is one a browser holds.
+    for (std::size_t i = 0; i < svg.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(svg[i]))) continue;
+      char* end = nullptr;
+      const double v = std::strtod(svg.c_str() + i, &end);
+      EXPECT_LE(std::fabs(v), 1e37) << svg.substr(i, 20);
+      i = static_cast<std::size_t>(end - svg.c_str());
+    }
+    for (const auto& p : drawn_points(svg)) EXPECT_LE(std::fabs(p.x), 100) << p.x;
+  }
 }
 
 TEST(Preview, TextIsEscapedForXml) {
