@@ -20,6 +20,7 @@ double ArcLength(const TJwwEntArc& a);
 struct Bounds {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // lower left, upper right
   bool empty = true;
+  // Widens the box to hold (x, y); a point that is not finite is left out.
   void add(double x, double y);
   friend bool operator==(const Bounds&, const Bounds&) = default;
 };
