@@ -2,6 +2,7 @@
 // preceded by the attribute commands it needs.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ namespace tx58 {
 
 namespace {
 
-// The Esc key is polled before every this many entities.
+// The cancel test (by default the Esc key) is asked before every this many entities.
 constexpr int kEscEvery = 100;
 
 // Layer group or layer: 0..15 overrides, anything else keeps the entity's own.
@@ -188,22 +189,37 @@ void TJGdata::StopJwwGaibu() {
   decltype(t_Mem)().swap(t_Mem);
 }
 
+bool EscapeHeld() { return EscPressed(); }
+
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+  S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8, EscPressed);
+}
+
+void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+  S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8, EscPressed);
+}
+
+bool TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8,
+                       const std::function<bool()>& cancel) {
   if (Zusun) SendMem(u"bz");
   Bulk bulk{*this, a1, a2, a3, a4, a5, a6, a7, a8};
   const int n = static_cast<int>(records_in(EntNo, EntN));
+  bool cancelled = false;
   for (int i = 0; i < n; ++i) {
-    if (i % kEscEvery == 0 && EscPressed()) {
+    if (i % kEscEvery == 0 && cancel()) {
       StopJwwGaibu();
+      cancelled = true;
       break;
     }
     VisitEntity(*this, EntNo[static_cast<std::size_t>(i)], bulk);
   }
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+  return !cancelled;
 }
 
-void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+bool TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8,
+                        const std::function<bool()>& cancel) {
   if (Zusun) SendMem(u"bz");
   Bulk bulk{*this, a1, a2, a3, a4, a5, a6, a7, a8};
   const int n = static_cast<int>(records_in(EntNo, EntN));
@@ -213,7 +229,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
   std::vector<CurveMember> members;
   int c = 0;
   for (int i = 0; i < n; ++i) {
-    if (i % kEscEvery == 0 && EscPressed()) {
+    if (i % kEscEvery == 0 && cancel()) {
       cancelled = true;
       break;
     }
@@ -237,7 +253,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
       std::stable_sort(members.begin(), members.end(), by_curve);
     for (std::size_t g = 0; g < members.size();) {
       // Numbers that no line carries write nothing, so they need no poll.
-      if (EscPressed()) {
+      if (cancel()) {
         cancelled = true;
         break;
       }
@@ -257,6 +273,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
   if (cancelled) StopJwwGaibu();
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
+  return !cancelled;
 }
 
 }  // namespace tx58

@@ -122,6 +122,19 @@ void ForEachEntity(D& d, F&& f) {
   }
 }
 
+// The attribute of the record behind entry e of EntNo, or nullptr when e
+// names no held record; for any kind, without knowing which it is.
+inline TJwwEntAttr* EntityAttr(TJGdata& d, const TJwwEntNo& e) {
+  TJwwEntAttr* at = nullptr;
+  VisitEntity(d, e, [&](auto, auto& r) { at = &r.att; });
+  return at;
+}
+inline const TJwwEntAttr* EntityAttr(const TJGdata& d, const TJwwEntNo& e) {
+  const TJwwEntAttr* at = nullptr;
+  VisitEntity(d, e, [&](auto, const auto& r) { at = &r.att; });
+  return at;
+}
+
 // f(x, y) on every position of a record, as references: corners, line ends,
 // centres, a text's origin, a block's insertion point. Radii, angles and text
 // directions are not positions. R may be const.

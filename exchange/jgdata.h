@@ -26,6 +26,10 @@ struct TMojisyu {
 // must not read its own selection back as our answer) or keep it untouched.
 enum class FailedSave { Remove, Keep };
 
+// The bulk writers' own cancel test: true while the Escape key is held down
+// (on Linux, on the X display that DISPLAY names; never without one).
+bool EscapeHeld();
+
 class TJGdata {
  public:
   TJGdata();   // Create: zeroed storage, then DataInit
@@ -204,6 +208,15 @@ class TJGdata {
   // As S_EntAll, but lines of a curve are written last, one "pl" ... "#"
   // group per curve number.
   void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  // The same two with the cancel test given by the caller instead of the Esc
+  // key: cancel() is asked before entity 0, 100, 200, ... (and before each
+  // curve of S_EntAllp's second pass); when it answers true the whole buffer
+  // is emptied and only the restore lines of CurLGrp and CurLay follow.
+  // Return false when cancelled, true when every entity was written.
+  bool S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8,
+                const std::function<bool()>& cancel);
+  bool S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8,
+                 const std::function<bool()>& cancel);
   // Discards every line collected in the command buffer.
   void StopJwwGaibu();
 

@@ -6,12 +6,15 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <tx58/exchange/entity_kinds.h>
-#include <tx58/platform/file.h>
+#include <tx58/platform/args.h>
 
 int main(int argc, char** argv) {
-  const std::u16string file = argc > 1 ? tx58::path_from_arg(argv[1]) : u"JWC_TEMP.TXT";
+  // Paths from the wide command line on Windows: Japanese names arrive whole.
+  const std::vector<std::u16string> args = tx58::ProgramArgs(argc, argv);
+  const std::u16string file = args.size() > 1 ? args[1] : u"JWC_TEMP.TXT";
   tx58::TJGdata jg;
   if (!jg.OpenTempFile(file)) {
     std::fprintf(stderr, "layer_report: cannot read the selection\n");

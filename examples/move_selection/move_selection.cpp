@@ -6,57 +6,54 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include <tx58/exchange/entity_kinds.h>
-#include <tx58/platform/file.h>
+#include <tx58/exchange/geometry_ops.h>
+#include <tx58/platform/args.h>
+#include <tx58/text/strings.h>
 
 namespace {
 
 // A number of the command line, or false.
-bool number(const char* text, double& out) {
+bool number(const std::u16string& arg, double& out) {
+  const std::string text = tx58::to_utf8(arg);
   char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0' && std::isfinite(out);
-}
-
-// Every record's positions move; radii, angles and text directions do not.
-void move_all(tx58::TJGdata& jg, double dx, double dy) {
-  tx58::ForEachKind([&](auto kind) {
-    auto& records = kind.records(jg);
-    for (std::size_t i = 0; i < kind.held(jg); ++i) {
-      tx58::ForEachPosition(records[i], [&](double& x, double& y) {
-        x += dx;
-        y += dy;
-      });
-    }
-  });
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && std::isfinite(out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Paths from the wide command line on Windows: Japanese names arrive whole.
+  const std::vector<std::u16string> args = tx58::ProgramArgs(argc, argv);
   double dx = 0, dy = 0;
-  if (argc < 3 || argc > 4 || !number(argv[1], dx) || !number(argv[2], dy)) {
+  if (args.size() < 3 || args.size() > 4 || !number(args[1], dx) || !number(args[2], dy)) {
     std::fprintf(stderr, "usage: move_selection DX DY [FILE]\n");
     return 2;
   }
-  const std::u16string file = argc == 4 ? tx58::path_from_arg(argv[3]) : u"JWC_TEMP.TXT";
+  const std::u16string file = args.size() == 4 ? args[3] : u"JWC_TEMP.TXT";
   tx58::TJGdata jg;
   if (!jg.OpenTempFile(file)) {
     std::fprintf(stderr, "move_selection: cannot read the selection\n");
     return 1;
   }
-  move_all(jg, dx, dy);
+  tx58::MoveAll(jg, dx, dy);  // every position; radii, angles and directions stay
 
-  // The writer starts from nothing written; the bulk writer then writes each
-  // entity with the attribute commands it needs. -1: keep every entity's own
-  // layer, colour, line type, width and text values.
+  // The writer starts from nothing written; the bulk writer then writes "bz"
+  // when the input had it, and each entity with the attribute commands it
+  // needs. -1: keep every entity's own layer, colour, line type, width and
+  // text values.
   jg.S_Init();
-  if (jg.Zusun) jg.SendMem(u"bz");  // the input asked for sheet units: so does the answer
-  jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+  const bool written = jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, tx58::EscapeHeld);
   if (!jg.SaveTempFile(file)) {
     std::fprintf(stderr, "move_selection: cannot write the answer\n");
     return 1;
+  }
+  if (!written) {
+    // The answer holds only the lines that put the host's layer back.
+    std::printf("cancelled: nothing moved\n");
+    return 0;
   }
   std::printf("%d entities moved by (%g, %g)\n", jg.EntN, dx, dy);
   return 0;

@@ -1,0 +1,38 @@
+// What the writer commands would pass on unchecked. S_LGrp, S_Lay, S_Col and
+// the entity commands write any value as given, as the format defines; a tool
+// calls these before it writes, to find values the host has no meaning for.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jgdata.h"
+
+namespace tx58 {
+
+// A layer group or layer the host knows: 0..15 (written "0".."F").
+bool IsLayerCode(int v);
+// A colour code of the host: line colours 1..9 and the SXF colours 101..356
+// (SXF colour n is 100 + n); solids also take 10, an RGB colour.
+bool IsColourCode(int code, bool solid = false);
+// A packed RGB value r + g*256 + b*65536 of components 0..255.
+bool IsRgbValue(int rgb);
+
+// One value of a held entity that the writer would pass on unchecked.
+struct HeldProblem {
+  std::size_t entry = 0;   // position in EntNo
+  std::string_view kind;   // its kind name ("line", "solidC", ...)
+  std::string field;       // the record's field: "att.Lay", "x1", "Color", ...
+  std::string problem;     // "outside 0..F", "not a colour code", "not finite", ...
+  friend bool operator==(const HeldProblem&, const HeldProblem&) = default;
+};
+
+// Every such value of the held entities, in EntNo order: a layer group or
+// layer outside 0..15, a colour that is not a host colour code (text colours
+// only where the free size writes them; a solid under code 10 an RGB value
+// outside 0..0xFFFFFF), a number that is not finite. Empty when all are fine.
+std::vector<HeldProblem> CheckHeld(const TJGdata& d);
+
+}  // namespace tx58
