@@ -1,11 +1,13 @@
 #include "endpoints/pipeline.h"
 
+#include <algorithm>
+
 namespace tx58 {
 
 CommandWriter::CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed,
-                             const T1pField* pts, Emit emit, double bai, int cod)
+                             const T1pField* pts, Emit emit, double bai, int cod, bool forget)
     : out_(out), fn_(fn), failed_(failed), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
-      thread_([this] { Work(); }) {}
+      forget_(forget), thread_([this] { Work(); }) {}
 
 void CommandWriter::Hand(std::size_t n) {
   {
@@ -41,7 +43,11 @@ bool CommandWriter::More() {
     if (stop_) throw Stopped{};
     upto = ready_;
   }
+  // Forgetting: a few thousand lines a call, so that few are held at a time.
+  if (forget_) upto = std::min(upto, next_ + 4096);
   if (next_ == upto) return false;  // done, and nothing left
+  // Asked for more: every line so far has gone to the file.
+  if (forget_) out_.t_Mem.forget();
   for (; next_ < upto; ++next_) emit_(out_, pts_[next_], bai_, cod_);
   return true;
 }
@@ -54,6 +60,59 @@ void CommandWriter::Work() {
     const std::lock_guard<std::mutex> lock(m_);
     error_ = std::current_exception();
   }
+}
+
+void CandidateLog::NewPiece() {
+  std::unique_ptr<Point[]> piece;
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    if (!spare_.empty()) {
+      piece = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  if (!piece) piece = std::make_unique_for_overwrite<Point[]>(kPiece);
+  tail_ = piece.get();
+  fill_ = 0;
+  const std::lock_guard<std::mutex> lock(m_);
+  pieces_.push_back(std::move(piece));
+}
+
+void CandidateLog::Publish() {
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    published_ = added_;
+  }
+  cv_.notify_one();
+}
+
+void CandidateLog::Close() {
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    published_ = added_;
+    closed_ = true;
+  }
+  cv_.notify_one();
+}
+
+std::size_t CandidateLog::Next(const Point*& p) {
+  std::unique_lock<std::mutex> lock(m_);
+  cv_.wait(lock, [&] { return published_ > taken_ || closed_; });
+  const std::size_t at = taken_ % kPiece;
+  const std::size_t n = std::min(published_ - taken_, kPiece - at);
+  if (n > 0) p = pieces_.front().get() + at;
+  return n;
+}
+
+void CandidateLog::Done(std::size_t n) {
+  taken_ += n;
+  if (taken_ % kPiece != 0) return;
+  // The adder has filled this piece and moved on: it is nobody's now.
+  std::unique_ptr<Point[]> front;
+  const std::lock_guard<std::mutex> lock(m_);
+  front = std::move(pieces_.front());
+  pieces_.pop_front();
+  if (!closed_) spare_.push_back(std::move(front));
 }
 
 }  // namespace tx58

@@ -7,10 +7,13 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "extract.h"
 
@@ -28,8 +31,10 @@ class CommandWriter {
  public:
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
 
+  // With forget, the lines already in the file are let go of as it is
+  // written (out's command buffer ends up with empty lines).
   CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed, const T1pField* pts,
-                Emit emit, double bai, int cod);
+                Emit emit, double bai, int cod, bool forget = false);
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
   // Leaving without Finish (the caller failed): the writer stops where it
@@ -56,6 +61,7 @@ class CommandWriter {
   const Emit emit_;
   const double bai_;
   const int cod_;
+  const bool forget_;
   std::size_t next_ = 0;  // the writer's own
   bool saved_ = false;    // read after the join
   std::mutex m_;
@@ -103,6 +109,59 @@ class PrefetchRing {
   static constexpr std::size_t kAhead = 16;
   std::array<Candidate, kAhead> pending_{};
   std::size_t offered_ = 0;  // candidates offered since the last drain
+};
+
+// The end points one kind offers while the file is read, in file order: one
+// thread adds them, another (or the same, later) takes them in that order.
+// They are kept in pieces that never move, and a piece is freed once taken,
+// so that the points of lines taken as they come never pile up. While more
+// may come, a piece taken is used again: memory that would otherwise stay
+// with the process after the run has freed it.
+class CandidateLog {
+ public:
+  struct Point {
+    double x, y;
+  };
+
+  // The adding side: Add, then Publish to let the taker see what was added.
+  void Add(double x, double y) {
+    if (fill_ == kPiece) NewPiece();
+    tail_[fill_++] = {x, y};
+    ++added_;
+  }
+  void Publish();
+  // Nothing more comes; Take returns once it has taken the rest.
+  void Close();
+  // Points added and not yet taken (the adding side, or after Close).
+  std::size_t Waiting() const { return added_ - taken_; }
+
+  // Calls take(x, y) for every point in order, waiting for more until Close.
+  template <class F>
+  void Take(F&& take) {
+    const Point* p = nullptr;
+    while (const std::size_t n = Next(p)) {
+      for (std::size_t k = 0; k < n; ++k) take(p[k].x, p[k].y);
+      Done(n);
+    }
+  }
+
+ private:
+  // 256 KB of points a piece.
+  static constexpr std::size_t kPiece = 16384;
+  void NewPiece();
+  // Points that may be taken now, all in one piece from p; 0 once closed and all taken.
+  std::size_t Next(const Point*& p);
+  void Done(std::size_t n);
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::unique_ptr<Point[]>> pieces_;  // guarded by m_; the front holds point taken_
+  std::vector<std::unique_ptr<Point[]>> spare_;  // guarded by m_; taken before Close
+  std::size_t published_ = 0;                    // guarded by m_
+  bool closed_ = false;                          // guarded by m_
+  Point* tail_ = nullptr;                        // the adder's own
+  std::size_t fill_ = kPiece, added_ = 0;        // the adder's own
+  std::size_t taken_ = 0;                        // the taker's own
 };
 
 }  // namespace tx58

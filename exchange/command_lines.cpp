@@ -105,6 +105,7 @@ void CommandLines::resize(std::size_t n) {
 }
 
 void CommandLines::swap(CommandLines& o) noexcept {
+  std::swap(forgotten_, o.forgotten_);
   chunks_.swap(o.chunks_);
   std::swap(size_, o.size_);
   blocks_.swap(o.blocks_);
@@ -183,6 +184,15 @@ std::u16string CommandLines::get(std::size_t i) const {
 }
 
 bool CommandLines::equals(std::size_t i, std::u16string_view s) const { return get(i) == s; }
+
+void CommandLines::forget() {
+  for (std::size_t i = std::min(forgotten_, size_); i < size_; ++i) entry(i) = 0;
+  forgotten_ = size_;
+  // Every block but the one still being filled holds old lines only.
+  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+    if (k != open_ && blocks_[k].data) blocks_[k] = Block{};
+  }
+}
 
 CommandLines::Block CommandLines::new_block(std::size_t room) {
   Block b;
