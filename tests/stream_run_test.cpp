@@ -27,8 +27,8 @@ std::string fixture(const std::string& name) { return std::string(TX58_FIXTURES)
 // with arcs, solids and each other (so that the stage order decides which
 // point stands first), points 1e-10 apart, skipped entities, curve groups,
 // and dimensions whose "msg", line and text fall on both sides of a batch.
-std::string big_drawing(int rounds) {
-  std::string s = "hq\r\nbz\r\nlg2\r\nly5\r\nlc3\r\nlt1\r\nlw0\r\n";
+std::string big_drawing(int rounds, std::string s = "hq\r\nbz\r\nlg2\r\nly5\r\nlc3\r\nlt1\r\nlw0\r\n",
+                        const std::string& tail = "") {
   char buf[256];
   auto add = [&](const char* fmt, auto... v) {
     std::snprintf(buf, sizeof buf, fmt, v...);
@@ -67,7 +67,7 @@ std::string big_drawing(int rounds) {
     if (i % 8 == 0) add("ch %.17g %.17g 1 0 \"room %d", x + 1, y + 1, i);
     if (i % 10 == 0) add("pt %.17g %.17g", x + 2, y + 2);
   }
-  return s;
+  return s + tail;
 }
 
 struct Input {
@@ -87,6 +87,22 @@ class Inputs {
     const std::u16string big = dir.file(u"big.txt");
     EXPECT_TRUE(replace_file(big, big_drawing(6000)));
     list.push_back({"big", to_utf8(big)});
+    // The answer's head is only known at the end of these: whatever was
+    // written while reading must give way to the right head.
+    const struct {
+      const char* name;
+      std::string head, tail;
+    } late[] = {
+        {"big, sheet units at the end", "hq\r\nlg2\r\nly5\r\n", "bz\r\n"},
+        {"big, first width at the end", "lg2\r\nly5\r\nlc3\r\n", "lw3\r\n"},
+        {"big, first layer at the end", "lc3\r\n", "lg4\r\nly1\r\n"},
+        {"big, UTF-8", "\xEF\xBB\xBFhq\r\nlg2\r\nly5\r\n", ""},
+    };
+    for (const auto& l : late) {
+      const std::u16string path = dir.file(from_utf8(std::string(l.name).substr(5)) + u".txt");
+      EXPECT_TRUE(replace_file(path, big_drawing(6000, l.head, l.tail)));
+      list.push_back({l.name, to_utf8(path)});
+    }
     const std::u16string small = dir.file(u"small.txt");
     EXPECT_TRUE(replace_file(small, big_drawing(40)));
     list.push_back({"small", to_utf8(small)});
