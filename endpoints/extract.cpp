@@ -84,8 +84,12 @@ class Run {
   }
   // Prepare for the candidates of the records held in jg.
   void PrepareAll() { Prepare(Candidates()); }
-  // Room for about n points found before Prepare.
-  void Expect(std::size_t n) { points_.Reserve(n); }
+  // Room for about n points found before Prepare, and for up to most
+  // points in a list that does not move (an early writer reads it).
+  void Expect(std::size_t n, std::size_t most) {
+    if (most > n && most < points_.pnt.max_size()) points_.pnt.reserve(most);
+    points_.Reserve(n);
+  }
   // Nobody reads the command buffer after the run: its lines may go once saved.
   void Forget() { forget_ = true; }
 
@@ -470,8 +474,10 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   std::unique_ptr<TJGdata> early;  // before run: outlives an early writer
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
-  // of input for each end point offered.
-  run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
+  // of input for each end point offered; the list's address room (pages
+  // are only brought in as points come) for twice as many.
+  const auto bytes = static_cast<std::size_t>(file_size_of(in));
+  run.Expect(bytes / 24, bytes / 12);
   run.Forget();  // the answer's lines are only needed until they are in the file
   StreamSink sink(run, c, early);
   read = jg.OpenTempFile(in, sink);
