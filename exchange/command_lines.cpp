@@ -79,11 +79,14 @@ void PrintTo(const CommandLines::Ref& r, std::ostream* os) {
 }
 
 std::uint32_t& CommandLines::entry(std::size_t i) {
-  return chunks_[i / kChunk][i % kChunk];
+  auto& c = chunks_[i / kChunk];
+  if (c.empty()) c.assign(kChunk, 0);  // let go of by forget: its lines are empty
+  return c[i % kChunk];
 }
 
 std::uint32_t CommandLines::entry(std::size_t i) const {
-  return chunks_[i / kChunk][i % kChunk];
+  const auto& c = chunks_[i / kChunk];
+  return c.empty() ? 0 : c[i % kChunk];
 }
 
 void CommandLines::resize(std::size_t n) {
@@ -188,6 +191,9 @@ bool CommandLines::equals(std::size_t i, std::u16string_view s) const { return g
 void CommandLines::forget() {
   for (std::size_t i = std::min(forgotten_, size_); i < size_; ++i) entry(i) = 0;
   forgotten_ = size_;
+  // Whole chunks of empty lines go too.
+  for (std::size_t k = 0; k < forgotten_ / kChunk && k < chunks_.size(); ++k)
+    std::vector<std::uint32_t>().swap(chunks_[k]);
   // Every block but the one still being filled holds old lines only.
   for (std::size_t k = 0; k < blocks_.size(); ++k) {
     if (k != open_ && blocks_[k].data) blocks_[k] = Block{};

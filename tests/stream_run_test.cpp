@@ -299,5 +299,21 @@ TEST(CommandLines, ForgetLetsGoOfEarlierLinesOnly) {
   EXPECT_EQ(lines.get(5), u"pt 5 6");
 }
 
+TEST(CommandLines, ForgetLetsGoOfWholeChunksOfLines) {
+  CommandLines lines;
+  lines.resize(10000);  // beyond two chunks of entries
+  for (std::size_t i = 0; i < 10000; ++i) lines.set_ascii(i, "pt " + std::to_string(i));
+  lines.forget();
+  for (const std::size_t i : {0u, 4095u, 4096u, 9999u}) EXPECT_EQ(lines.get(i), u"") << i;
+  // A line of a chunk let go of may be written again.
+  lines.set_ascii(10, "pt 10");
+  EXPECT_EQ(lines.get(10), u"pt 10");
+  EXPECT_EQ(lines.get(11), u"");
+  lines.resize(10001);
+  lines.set_ascii(10000, "ly1");
+  EXPECT_EQ(lines.get(10000), u"ly1");
+  EXPECT_EQ(lines.size(), 10001u);
+}
+
 }  // namespace
 }  // namespace tx58
