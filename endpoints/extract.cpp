@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -87,8 +89,12 @@ class Run {
   // Room for about n points found before Prepare, and for up to most
   // points in a list that does not move (an early writer reads it).
   void Expect(std::size_t n, std::size_t most) {
-    if (most > n && most < points_.pnt.max_size()) points_.pnt.reserve(most);
-    points_.Reserve(n);
+    try {
+      if (most > n && most < points_.pnt.max_size()) points_.pnt.reserve(most);
+      points_.Reserve(n);
+    } catch (const std::bad_alloc&) {  // a file far larger than its points: grow as they come
+    } catch (const std::length_error&) {
+    }
   }
   // Nobody reads the command buffer after the run: its lines may go once saved.
   void Forget() { forget_ = true; }

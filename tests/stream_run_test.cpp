@@ -252,13 +252,20 @@ TEST(CandidateLog, TakesInOrderAcrossThreads) {
   CandidateLog log;
   constexpr int kPoints = 100000;  // several pieces, reused while the adder goes on
   std::vector<double> seen;
-  std::thread taker([&] { log.Take([&](double x, double y) { seen.push_back(x + y * 0); }); });
+  int mismatched = 0;
+  std::thread taker([&] {
+    log.Take([&](double x, double y) {
+      seen.push_back(x);
+      mismatched += y != -x;
+    });
+  });
   for (int i = 0; i < kPoints; ++i) {
     log.Add(i, -i);
     if (i % 1000 == 999) log.Publish();
   }
   log.Close();
   taker.join();
+  EXPECT_EQ(mismatched, 0);
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(kPoints));
   for (int i = 0; i < kPoints; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);
   EXPECT_EQ(log.Waiting(), 0u);
