@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "endpoints/pipeline.h"
 #include "platform/file.h"
@@ -86,11 +87,9 @@ class Run {
   }
   // Prepare for the candidates of the records held in jg.
   void PrepareAll() { Prepare(Candidates()); }
-  // Room for about n points found before Prepare, and for up to most
-  // points in a list that does not move (an early writer reads it).
-  void Expect(std::size_t n, std::size_t most) {
+  // Room for about n points found before Prepare.
+  void Expect(std::size_t n) {
     try {
-      if (most > n && most < points_.pnt.max_size()) points_.pnt.reserve(most);
       points_.Reserve(n);
     } catch (const std::bad_alloc&) {  // a file far larger than its points: grow as they come
     } catch (const std::length_error&) {
@@ -99,34 +98,6 @@ class Run {
   // Nobody reads the command buffer after the run: its lines may go once saved.
   void Forget() { forget_ = true; }
 
-  // Starts saving into out (its head already written) while the file is
-  // still read, on the thread that finds the points. Only a guess: the
-  // head may turn out otherwise, and the points may outgrow their room.
-  void WriteEarly(TJGdata& out) {
-    if (std::thread::hardware_concurrency() < 2) return;
-    try {
-      writer_ = std::make_unique<CommandWriter>(out, fn_, failed_, points_.pnt.data(), emit_,
-                                                c_.tm2, cod_, forget_);
-    } catch (const std::system_error&) {
-      return;
-    }
-    out_ = &out;
-    early_ = writing_ = true;
-    if (points_.pnn > 0) writer_->Hand(handed_ = static_cast<std::size_t>(points_.pnn));
-  }
-  // After the read: true when the early writer goes on, with room for n more
-  // candidates and the head it wrote being right; else it is stopped, its
-  // file left as it was, and everything is written again from Prepare.
-  bool KeepEarly(bool head_right, std::size_t n) {
-    Drain();
-    if (!early_) return false;
-    if (head_right && static_cast<std::size_t>(points_.pnn) + n + 100 <= points_.pnt.capacity())
-      return true;
-    Abandon();
-    return false;
-  }
-  // Writes to out from Prepare on.
-  void Output(TJGdata& out) { out_ = &out; }
 
   // Every treated kind in turn, so that the points come as the answer has them.
   void Stages() {
@@ -203,17 +174,8 @@ class Run {
     ring_.Drain([this](const PrefetchRing::Candidate& p) { Take(p); });
   }
 
-  // Stops an early writer; the points found stay, unwritten.
-  void Abandon() {
-    writer_.reset();
-    early_ = writing_ = false;
-    handed_ = 0;
-  }
-
   void Take(const PrefetchRing::Candidate& p) {
     const double x = p.x, y = p.y;
-    // A writer reads the list as it grows: it must not move (grown past its room).
-    if (early_ && static_cast<std::size_t>(points_.pnn) + 100 > points_.pnt.capacity()) Abandon();
     if (!points_.AddPnt(x, y, p.key) || !writing_) return;
     if (writer_) {
       const auto n = static_cast<std::size_t>(points_.pnn);
@@ -224,7 +186,7 @@ class Run {
   }
 
   const TJGdata& jg_;
-  TJGdata* out_;
+  TJGdata* const out_;
   const GaibuChoices& c_;
   const std::u16string& fn_;
   const FailedSave failed_;
@@ -232,7 +194,6 @@ class Run {
   int cod_ = 0;
   bool writing_ = false;  // points found are written (Prepare)
   bool forget_ = false;   // the answer's lines are let go of once saved
-  bool early_ = false;    // the writer started before the end of the read
   const CommandWriter::Emit emit_ = c_.stp == 0 ? emit_point : emit_marker;
   TEndPoints points_;
   PrefetchRing ring_;
@@ -356,107 +317,36 @@ GaibuResult Conclude(TJGdata& JG, Run& run, const std::u16string& fn, FailedSave
   return result;
 }
 
-// Keeps the end points of each batch of records read, per treated kind; the
-// lines' points are taken by a second thread as they come once there are many.
+// Takes the end points of each batch of records read: the lines' at once,
+// as their stage comes first, the other kinds' kept until the end of the read.
 class StreamSink final : public TJGdata::RecordSink {
  public:
-  // early receives the answer's head as the file tells it so far, for a
-  // writer that starts before the end of the read.
-  StreamSink(Run& run, const GaibuChoices& c, std::unique_ptr<TJGdata>& early)
-      : run_(run), c_(c), early_(early) {}
-  StreamSink(const StreamSink&) = delete;
-  StreamSink& operator=(const StreamSink&) = delete;
-  ~StreamSink() {
-    for (auto& log : logs_) log.Close();
-    if (finder_.joinable()) finder_.join();
-  }
+  StreamSink(Run& run, const GaibuChoices& c) : run_(run), c_(c) {}
 
   void Take(const TJGdata& batch) override {
+    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
     std::size_t k = 0;
     TreatedKinds::each([&](auto kind) {
       CandidateLog& log = logs_[k++];
-      OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
-      log.Publish();
+      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
+        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
     });
-    // The first stage can go on while the file is read: its points come in
-    // their final order.
-    if (!finder_.joinable() && !single_ && logs_[0].Waiting() >= kThreadedFrom) {
-      single_ = std::thread::hardware_concurrency() < 2;
-      if (!single_) {
-        GuessHead(batch);
-        try {
-          finder_ = std::thread([this] { FindFirst(); });
-        } catch (const std::system_error&) {
-          single_ = true;
-        }
-      }
-    }
   }
 
-  // After the read: waits for the second thread; the points not yet taken stay in the logs.
-  std::array<CandidateLog, kTreatedKinds>& Finish() {
-    logs_[0].Close();
-    if (finder_.joinable()) finder_.join();
-    if (error_) std::rethrow_exception(error_);
-    for (auto& log : logs_) log.Close();
-    return logs_;
-  }
-
-  // True when jg's command buffer (its head, written after the read) holds
-  // exactly the guessed head, in the same encoding.
-  bool HeadRight(const TJGdata& jg) const {
-    if (!early_ || jg.MojiCode != early_->MojiCode) return false;
-    if (static_cast<std::size_t>(jg.t_MemN) != head_.size() || jg.t_Mem.size() < head_.size())
-      return false;
-    for (std::size_t i = 0; i < head_.size(); ++i)
-      if (jg.t_Mem.get(i) != head_[i]) return false;
-    return true;
-  }
+  // The points waiting, one log per treated kind in their order (none for lines).
+  std::array<CandidateLog, kTreatedKinds>& Logs() { return logs_; }
 
   // Candidates not yet taken.
   std::size_t Waiting() const {
     std::size_t n = 0;
-    for (const auto& log : logs_) n += log.Waiting();
+    for (const auto& log : logs_) n += log.size();
     return n;
   }
 
  private:
-  // The head from what the file has told so far. Most files give their
-  // layer, colour and width lines before their entities; those that do not
-  // are written again after the read (see HeadRight).
-  void GuessHead(const TJGdata& d) {
-    auto out = std::make_unique<TJGdata>();
-    out->Zusun = d.Zusun;
-    out->CurLGrp = d.CurLGrp;
-    out->CurLay = d.CurLay;
-    out->CurCol = d.CurCol;
-    out->CurLtp = d.CurLtp;
-    out->CurWid = d.CurWid;
-    out->WidF = d.WidF;
-    out->S_Init();
-    WriteHead(*out, c_);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(out->t_MemN); ++i)
-      head_.push_back(out->t_Mem.get(i));
-    early_ = std::move(out);
-  }
-
-  void FindFirst() {
-    try {
-      if (early_) run_.WriteEarly(*early_);
-      logs_[0].Take([this](double x, double y) { run_.Add(x, y); });
-    } catch (...) {
-      error_ = std::current_exception();  // read after the join
-    }
-  }
-
   Run& run_;
   const GaibuChoices& c_;
-  std::unique_ptr<TJGdata>& early_;
-  std::vector<std::u16string> head_;  // early_'s head lines
   std::array<CandidateLog, kTreatedKinds> logs_;
-  bool single_ = false;
-  std::exception_ptr error_;
-  std::thread finder_;
 };
 
 }  // namespace
@@ -477,25 +367,19 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
                          const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
                          bool& read) {
   TJGdata jg;
-  std::unique_ptr<TJGdata> early;  // before run: outlives an early writer
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
-  // of input for each end point offered; the list's address room (pages
-  // are only brought in as points come) for twice as many.
-  const auto bytes = static_cast<std::size_t>(file_size_of(in));
-  run.Expect(bytes / 24, bytes / 12);
+  // of input for each end point offered.
+  run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
   run.Forget();  // the answer's lines are only needed until they are in the file
-  StreamSink sink(run, c, early);
+  StreamSink sink(run, c);
   read = jg.OpenTempFile(in, sink);
-  auto& logs = sink.Finish();
-  if (!read) return {};  // an early writer stops with run: nothing is written
+  if (!read) return {};
   jg.S_Init();
   WriteHead(jg, c);
-  if (!run.KeepEarly(sink.HeadRight(jg), sink.Waiting())) {
-    run.Output(jg);
-    run.Prepare(sink.Waiting());
-  }
-  run.Stages(logs);
+  // The points found so far are written first, then the later stages.
+  run.Prepare(sink.Waiting());
+  run.Stages(sink.Logs());
   return Conclude(jg, run, fn, failed);
 }
 

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "extract.h"
 
@@ -111,57 +110,44 @@ class PrefetchRing {
   std::size_t offered_ = 0;  // candidates offered since the last drain
 };
 
-// The end points one kind offers while the file is read, in file order: one
-// thread adds them, another (or the same, later) takes them in that order.
-// They are kept in pieces that never move, and a piece is freed once taken,
-// so that the points of lines taken as they come never pile up. While more
-// may come, a piece taken is used again: memory that would otherwise stay
-// with the process after the run has freed it.
+// The end points one kind offers while the file is read, in file order,
+// until their stage comes. Kept in pieces, so that a long log is never copied
+// to grow, and a piece is freed as soon as it is taken.
 class CandidateLog {
  public:
   struct Point {
     double x, y;
   };
 
-  // The adding side: Add, then Publish to let the taker see what was added.
   void Add(double x, double y) {
-    if (fill_ == kPiece) NewPiece();
-    tail_[fill_++] = {x, y};
-    ++added_;
+    if (fill_ == kPiece) {
+      pieces_.push_back(std::make_unique_for_overwrite<Point[]>(kPiece));
+      fill_ = 0;
+    }
+    pieces_.back()[fill_++] = {x, y};
+    ++size_;
   }
-  void Publish();
-  // Nothing more comes; Take returns once it has taken the rest.
-  void Close();
-  // Points added and not yet taken (the adding side, or after Close).
-  std::size_t Waiting() const { return added_ - taken_; }
+  // Points added and not yet taken.
+  std::size_t size() const { return size_; }
 
-  // Calls take(x, y) for every point in order, waiting for more until Close.
+  // Calls take(x, y) for every point in order and empties the log.
   template <class F>
   void Take(F&& take) {
-    const Point* p = nullptr;
-    while (const std::size_t n = Next(p)) {
+    while (!pieces_.empty()) {
+      const std::size_t n = pieces_.size() == 1 ? fill_ : kPiece;
+      const Point* p = pieces_.front().get();
       for (std::size_t k = 0; k < n; ++k) take(p[k].x, p[k].y);
-      Done(n);
+      pieces_.pop_front();
     }
+    fill_ = kPiece;
+    size_ = 0;
   }
 
  private:
-  // 256 KB of points a piece.
-  static constexpr std::size_t kPiece = 16384;
-  void NewPiece();
-  // Points that may be taken now, all in one piece from p; 0 once closed and all taken.
-  std::size_t Next(const Point*& p);
-  void Done(std::size_t n);
-
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::unique_ptr<Point[]>> pieces_;  // guarded by m_; the front holds point taken_
-  std::vector<std::unique_ptr<Point[]>> spare_;  // guarded by m_; taken before Close
-  std::size_t published_ = 0;                    // guarded by m_
-  bool closed_ = false;                          // guarded by m_
-  Point* tail_ = nullptr;                        // the adder's own
-  std::size_t fill_ = kPiece, added_ = 0;        // the adder's own
-  std::size_t taken_ = 0;                        // the taker's own
+  static constexpr std::size_t kPiece = 16384;  // 256 KB of points
+  std::deque<std::unique_ptr<Point[]>> pieces_;
+  std::size_t fill_ = kPiece;  // points in the last piece
+  std::size_t size_ = 0;
 };
 
 }  // namespace tx58

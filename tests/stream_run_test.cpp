@@ -1,12 +1,12 @@
-// The runner's streamed run: records handed over a batch at a time, end points
-// searched while the file is read, the answer's lines let go of once saved.
+// The runner's streamed run: records handed over a batch at a time, the lines'
+// end points searched while the file is read, the answer's lines let go of
+// once saved.
 // Each must give exactly what the whole read and RunGaibuProc give.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "endpoints/extract.h"
@@ -83,12 +83,11 @@ class Inputs {
                           "extract/one_line_on_layer_1_2.txt", "extract/one_of_every_kind.txt"})
       list.push_back({f, fixture(f)});
     list.push_back({"sample", fixture("../../samples/sample.txt")});
-    // Enough lines for the second thread and the command writer.
+    // Enough points for the command writer's thread, and several batches.
     const std::u16string big = dir.file(u"big.txt");
     EXPECT_TRUE(replace_file(big, big_drawing(6000)));
     list.push_back({"big", to_utf8(big)});
-    // The answer's head is only known at the end of these: whatever was
-    // written while reading must give way to the right head.
+    // The answer's head is only known at the end of these.
     const struct {
       const char* name;
       std::string head, tail;
@@ -248,41 +247,24 @@ TEST(StreamRun, UnreadableInputWritesNothing) {
   EXPECT_TRUE(dir.entries().empty());
 }
 
-TEST(CandidateLog, TakesInOrderAcrossThreads) {
-  CandidateLog log;
-  constexpr int kPoints = 100000;  // several pieces, reused while the adder goes on
-  std::vector<double> seen;
-  int mismatched = 0;
-  std::thread taker([&] {
-    log.Take([&](double x, double y) {
-      seen.push_back(x);
-      mismatched += y != -x;
-    });
-  });
-  for (int i = 0; i < kPoints; ++i) {
-    log.Add(i, -i);
-    if (i % 1000 == 999) log.Publish();
+TEST(CandidateLog, GivesBackEveryPointInOrder) {
+  // Empty, one, a piece exactly full, one past it, several pieces.
+  for (const std::size_t count : {0u, 1u, 16384u, 16385u, 40000u}) {
+    SCOPED_TRACE(count);
+    CandidateLog log;
+    for (int round = 0; round < 2; ++round) {  // a log taken is used again
+      for (std::size_t i = 0; i < count; ++i) log.Add(static_cast<double>(i), -2.0 * i);
+      EXPECT_EQ(log.size(), count);
+      std::size_t n = 0, wrong = 0;
+      log.Take([&](double x, double y) {
+        wrong += x != static_cast<double>(n) || y != -2.0 * n;
+        ++n;
+      });
+      EXPECT_EQ(n, count);
+      EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(log.size(), 0u);
+    }
   }
-  log.Close();
-  taker.join();
-  EXPECT_EQ(mismatched, 0);
-  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kPoints));
-  for (int i = 0; i < kPoints; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);
-  EXPECT_EQ(log.Waiting(), 0u);
-}
-
-TEST(CandidateLog, KeepsWhatWasNotTaken) {
-  CandidateLog log;
-  for (int i = 0; i < 20000; ++i) log.Add(i, 2 * i);
-  log.Close();
-  EXPECT_EQ(log.Waiting(), 20000u);
-  int n = 0;
-  log.Take([&](double x, double y) {
-    EXPECT_EQ(x, n);
-    EXPECT_EQ(y, 2 * n);
-    ++n;
-  });
-  EXPECT_EQ(n, 20000);
 }
 
 TEST(CommandLines, ForgetLetsGoOfEarlierLinesOnly) {
