@@ -34,13 +34,16 @@ for n in $sizes; do
     echo "$wall" >>"$work/walls"
     echo "$floor" >>"$work/floors"
     awk -v u="$user" -v s="$sys" 'BEGIN{print u+s}' >>"$work/cpus"
-    awk -v w="$wall" -v f="$floor" 'BEGIN{print (f>0 ? w/f : 0)}' >>"$work/ratios"
+    # A floor below the clock's 10 ms gives no ratio.
+    awk -v w="$wall" -v f="$floor" 'BEGIN{if (f>0) print w/f}' >>"$work/ratios"
     [ "$kb" -gt "$peak" ] && peak=$kb
   done
+  ratio=-
+  [ -s "$work/ratios" ] && ratio=$(median <"$work/ratios")
   points=$(sed -E 's/^([0-9]+) points.*/\1/' "$work/err")
   awk -v n="$n" -v s="$size" -v w="$(median <"$work/walls")" -v c="$(median <"$work/cpus")" \
       -v k="$peak" -v p="$points" -v f="$(median <"$work/floors")" \
-      -v r="$(median <"$work/ratios")" 'BEGIN{
-    pk=k/1024; printf "%-9d %7.1f %8.3f %7.2f %9d %8.1f %6.2f %8.3f %7.2f\n",
-      n, s/1e6, w, c, p, pk, pk*1048576/s, f, r }'
+      -v r="$ratio" 'BEGIN{
+    pk=k/1024; printf "%-9d %7.1f %8.3f %7.2f %9d %8.1f %6.2f %8.3f %7s\n",
+      n, s/1e6, w, c, p, pk, pk*1048576/s, f, (r == "-" ? r : sprintf("%.2f", r)) }'
 done
