@@ -247,6 +247,21 @@ GaibuChoices choices_of(const Args& a) {
   return c;
 }
 
+// The result line of a run, and its exit status.
+int report(const Args& a, bool read, const GaibuResult& r, const std::string& out_name,
+           std::ostream& err) {
+  if (!read) {
+    err << kProgram << ": cannot read " << in_quotes(a.file) << '\n';
+    return 1;
+  }
+  if (!r.saved) {
+    err << kProgram << ": cannot write " << in_quotes(out_name) << '\n';
+    return 1;
+  }
+  if (!a.quiet) err << r.points << " points written to " << out_name << '\n';
+  return 0;
+}
+
 int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // Without even a program name there are no arguments: parse an empty line.
   std::string name(kProgram);
@@ -261,6 +276,18 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const GaibuChoices c = choices_of(a);
 
   const std::u16string in_path = path_from_arg(a.file);
+  ProgressFn progress;
+  if (a.verbose) {
+    progress = [&err](std::u16string_view stage) { err << to_utf8(stage) << std::endl; };
+  }
+  if (!a.summary && !a.has_preview) {
+    // Only the answer: the records are not kept, and the search runs while reading.
+    const std::string& out_name = a.has_output ? a.output : a.file;
+    bool read = false;
+    const GaibuResult r = RunGaibuFile(in_path, c, output_path(a), progress,
+                                       FailedSave::Keep, read);
+    return report(a, read, r, out_name, err);
+  }
   TJGdata jg;
   if (!load_input(jg, in_path)) {
     err << kProgram << ": cannot read " << in_quotes(a.file) << '\n';
@@ -282,19 +309,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!a.has_output) return 0;
   }
 
-  ProgressFn progress;
-  if (a.verbose) {
-    progress = [&err](std::u16string_view stage) { err << to_utf8(stage) << std::endl; };
-  }
   const std::string& out_name = a.has_output ? a.output : a.file;
   // A failed save keeps every file as it was: FILE (or OUT) is the user's.
   const GaibuResult r = run_transformation(jg, c, output_path(a), progress, FailedSave::Keep);
-  if (!r.saved) {
-    err << kProgram << ": cannot write " << in_quotes(out_name) << '\n';
-    return 1;
-  }
-  if (!a.quiet) err << r.points << " points written to " << out_name << '\n';
-  return 0;
+  return report(a, true, r, out_name, err);
 }
 
 }  // namespace

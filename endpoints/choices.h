@@ -201,6 +201,8 @@ struct Treated<SldGKind> : ArcSolids {
 using TreatedKinds = KindList<LineKind, ArcKind, Sld2Kind, Sld3Kind, Sld4Kind, SldCKind,
                               SldEKind, SldOKind, SldGKind>;
 
+inline constexpr std::size_t kTreatedKinds = 9;
+
 // True when choices c treat this record of kind Kind.
 template <class Kind>
 bool IsTreated(const GaibuChoices& c, const typename Kind::record_type& r) {

@@ -5,11 +5,15 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numbers>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "endpoints/pipeline.h"
+#include "platform/file.h"
 #include "platform/memory.h"
 
 namespace tx58 {
@@ -33,32 +37,87 @@ void emit_marker(TJGdata& jg, const T1pField& p, double bai, int cod) {
   jg.S_Mark(p.x, p.y, bai, 0, cod);
 }
 
+// Calls add(x, y) for every end point the records of Kind in d offer, in
+// their order, when choices c treat the kind.
+template <class Kind, class Add>
+void OfferedEnds(const TJGdata& d, const GaibuChoices& c, Add&& add) {
+  using T = Treated<Kind>;
+  if (!(c.*T::choice)) return;
+  const auto& a = Kind::records(d);
+  for (std::size_t i = 0, n = Kind::held(d); i < n; ++i)
+    if (T::Offered(a[i])) T::Ends(a[i], add);
+}
+
 class Run {
  public:
   // out receives the commands; without it the points are only collected.
+  // Until Prepare, points are found and kept but not yet written.
   Run(const TJGdata& jg, TJGdata* out, const GaibuChoices& c, const std::u16string& fn,
       FailedSave failed, const ProgressFn& progress)
-      : jg_(jg), out_(out), c_(c), progress_(progress) {
+      : jg_(jg), out_(out), c_(c), fn_(fn), failed_(failed), progress_(progress) {
     // cod = -(tm1 + 1); out-of-int values are left to S_Mark's clean-up.
     const long long cod = -(static_cast<long long>(c.tm1) + 1);
     cod_ = static_cast<int>(std::clamp<long long>(cod, INT_MIN, INT_MAX));
-    const std::size_t n = Candidates();
+  }
+
+  // Makes room for n more candidates and writes from now on: the points
+  // found so far first, and with many points on a second thread.
+  void Prepare(std::size_t n) {
+    Drain();
+    const auto found = static_cast<std::size_t>(points_.pnn);
+    n += found;
     points_.Reserve(n);
     // The list grows by whole blocks of 100 up to n points: with room for
     // them all it never moves, and a second thread may read it as it grows.
     const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
     if (out_ && room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
-        writer_ = std::make_unique<CommandWriter>(*out_, fn, failed, points_.pnt.data(), emit_,
-                                                  c_.tm2, cod_);
+        writer_ = std::make_unique<CommandWriter>(*out_, fn_, failed_, points_.pnt.data(), emit_,
+                                                  c_.tm2, cod_, forget_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
       }
     }
+    writing_ = true;
+    if (found == 0) return;
+    if (writer_) {
+      writer_->Hand(handed_ = found);
+    } else if (out_) {
+      for (std::size_t i = 0; i < found; ++i) emit_(*out_, points_.pnt[i], c_.tm2, cod_);
+    }
   }
+  // Prepare for the candidates of the records held in jg.
+  void PrepareAll() { Prepare(Candidates()); }
+  // Room for about n points found before Prepare.
+  void Expect(std::size_t n) {
+    try {
+      points_.Reserve(n);
+    } catch (const std::bad_alloc&) {  // a file far larger than its points: grow as they come
+    } catch (const std::length_error&) {
+    }
+  }
+  // Nobody reads the command buffer after the run: its lines may go once saved.
+  void Forget() { forget_ = true; }
+
 
   // Every treated kind in turn, so that the points come as the answer has them.
   void Stages() {
     TreatedKinds::each([&](auto kind) { Stage(kind); });
+  }
+
+  // The same over logs, one per treated kind in their order, of the points
+  // offered while the file was read.
+  void Stages(std::array<CandidateLog, kTreatedKinds>& logs) {
+    std::size_t k = 0;
+    TreatedKinds::each([&](auto kind) {
+      using T = Treated<decltype(kind)>;
+      if (!T::stage.empty()) Show(T::stage);
+      logs[k++].Take([this](double x, double y) { Add(x, y); });
+    });
+  }
+
+  // Offers (x, y) as the next candidate.
+  void Add(double x, double y) {
+    ring_.Offer(points_, x, y, [this](const PrefetchRing::Candidate& p) { Take(p); });
   }
 
   // Candidates still waiting go first: a stage's text comes after the last
@@ -96,13 +155,8 @@ class Run {
  private:
   template <class Kind>
   void Stage(Kind) {
-    using T = Treated<Kind>;
-    if (!T::stage.empty()) Show(T::stage);
-    if (!(c_.*T::choice)) return;
-    const auto& a = Kind::records(jg_);
-    const auto add = [this](double x, double y) { Add(x, y); };
-    for (std::size_t i = 0, n = Kind::held(jg_); i < n; ++i)
-      if (T::Offered(a[i])) T::Ends(a[i], add);
+    if (!Treated<Kind>::stage.empty()) Show(Treated<Kind>::stage);
+    OfferedEnds<Kind>(jg_, c_, [this](double x, double y) { Add(x, y); });
   }
 
   // At most this many end points are offered: room for all of them up front
@@ -116,16 +170,13 @@ class Run {
     return n;
   }
 
-  void Add(double x, double y) {
-    ring_.Offer(points_, x, y, [this](const PrefetchRing::Candidate& p) { Take(p); });
-  }
   void Drain() {
     ring_.Drain([this](const PrefetchRing::Candidate& p) { Take(p); });
   }
 
   void Take(const PrefetchRing::Candidate& p) {
     const double x = p.x, y = p.y;
-    if (!points_.AddPnt(x, y, p.key)) return;
+    if (!points_.AddPnt(x, y, p.key) || !writing_) return;
     if (writer_) {
       const auto n = static_cast<std::size_t>(points_.pnn);
       if (n - handed_ >= kBatch) writer_->Hand(handed_ = n);
@@ -137,8 +188,12 @@ class Run {
   const TJGdata& jg_;
   TJGdata* const out_;
   const GaibuChoices& c_;
+  const std::u16string& fn_;
+  const FailedSave failed_;
   const ProgressFn& progress_;
   int cod_ = 0;
+  bool writing_ = false;  // points found are written (Prepare)
+  bool forget_ = false;   // the answer's lines are let go of once saved
   const CommandWriter::Emit emit_ = c_.stp == 0 ? emit_point : emit_marker;
   TEndPoints points_;
   PrefetchRing ring_;
@@ -231,12 +286,15 @@ std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c) {
   const std::u16string no_file;
   const ProgressFn no_progress;
   Run run(JG, nullptr, c, no_file, FailedSave::Keep, no_progress);
+  run.PrepareAll();
   run.Stages();
   return run.Points();
 }
 
-GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
-                         const ProgressFn& progress, FailedSave failed) {
+namespace {
+
+// The commands before the points: the host's current layer, the chosen colour.
+void WriteHead(TJGdata& JG, const GaibuChoices& c) {
   if (JG.Zusun) JG.SendMem(u"bz");
   JG.S_LGrp(JG.CurLGrp);
   JG.S_Lay(JG.CurLay);
@@ -244,13 +302,9 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
   JG.S_PCol(c.col, 1);
   JG.S_Ltp(1, 0);
   JG.S_Wid(0);
+}
 
-  // JG is both the input and the output: the stages read only its entity
-  // arrays, the command writer (on a second thread, see CommandWriter) only
-  // its command buffer and writer state.
-  Run run(JG, &JG, c, fn, failed, progress);
-  run.Stages();
-
+GaibuResult Conclude(TJGdata& JG, Run& run, const std::u16string& fn, FailedSave failed) {
   GaibuResult result;
   if (run.Saving()) {
     run.Show(kStageSave);
@@ -261,6 +315,72 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
     result.saved = JG.SaveTempFile(fn, {}, failed);
   }
   return result;
+}
+
+// Takes the end points of each batch of records read: the lines' at once,
+// as their stage comes first, the other kinds' kept until the end of the read.
+class StreamSink final : public TJGdata::RecordSink {
+ public:
+  StreamSink(Run& run, const GaibuChoices& c) : run_(run), c_(c) {}
+
+  void Take(const TJGdata& batch) override {
+    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
+    std::size_t k = 0;
+    TreatedKinds::each([&](auto kind) {
+      CandidateLog& log = logs_[k++];
+      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
+        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
+    });
+  }
+
+  // The points waiting, one log per treated kind in their order (none for lines).
+  std::array<CandidateLog, kTreatedKinds>& Logs() { return logs_; }
+
+  // Candidates not yet taken.
+  std::size_t Waiting() const {
+    std::size_t n = 0;
+    for (const auto& log : logs_) n += log.size();
+    return n;
+  }
+
+ private:
+  Run& run_;
+  const GaibuChoices& c_;
+  std::array<CandidateLog, kTreatedKinds> logs_;
+};
+
+}  // namespace
+
+GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
+                         const ProgressFn& progress, FailedSave failed) {
+  WriteHead(JG, c);
+  // JG is both the input and the output: the stages read only its entity
+  // arrays, the command writer (on a second thread, see CommandWriter) only
+  // its command buffer and writer state.
+  Run run(JG, &JG, c, fn, failed, progress);
+  run.PrepareAll();
+  run.Stages();
+  return Conclude(JG, run, fn, failed);
+}
+
+GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
+                         const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
+                         bool& read) {
+  TJGdata jg;
+  Run run(jg, &jg, c, fn, failed, progress);
+  // Room for the points of a drawing like a building plan, some 24 bytes
+  // of input for each end point offered.
+  run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
+  run.Forget();  // the answer's lines are only needed until they are in the file
+  StreamSink sink(run, c);
+  read = jg.OpenTempFile(in, sink);
+  if (!read) return {};
+  jg.S_Init();
+  WriteHead(jg, c);
+  // The points found so far are written first, then the later stages.
+  run.Prepare(sink.Waiting());
+  run.Stages(sink.Logs());
+  return Conclude(jg, run, fn, failed);
 }
 
 }  // namespace tx58

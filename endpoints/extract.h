@@ -134,4 +134,13 @@ std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c);
 GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
                          const ProgressFn& progress, FailedSave failed = FailedSave::Remove);
 
+// RunGaibuProc for the file at in, read a batch of records at a time: only the
+// end points of the chosen kinds are kept, and the points of lines are
+// searched on a second thread while the file is read. The answer is exactly
+// RunGaibuProc's after load_input. read tells whether in could be read; when
+// it could not, nothing is written.
+GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
+                         const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
+                         bool& read);
+
 }  // namespace tx58

@@ -1,11 +1,13 @@
 #include "endpoints/pipeline.h"
 
+#include <algorithm>
+
 namespace tx58 {
 
 CommandWriter::CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed,
-                             const T1pField* pts, Emit emit, double bai, int cod)
+                             const T1pField* pts, Emit emit, double bai, int cod, bool forget)
     : out_(out), fn_(fn), failed_(failed), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
-      thread_([this] { Work(); }) {}
+      forget_(forget), thread_([this] { Work(); }) {}
 
 void CommandWriter::Hand(std::size_t n) {
   {
@@ -41,7 +43,11 @@ bool CommandWriter::More() {
     if (stop_) throw Stopped{};
     upto = ready_;
   }
+  // Forgetting: a few thousand lines a call, so that few are held at a time.
+  if (forget_) upto = std::min(upto, next_ + 4096);
   if (next_ == upto) return false;  // done, and nothing left
+  // Asked for more: every line so far has gone to the file.
+  if (forget_) out_.t_Mem.forget();
   for (; next_ < upto; ++next_) emit_(out_, pts_[next_], bai_, cod_);
   return true;
 }

@@ -7,7 +7,9 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,8 +30,10 @@ class CommandWriter {
  public:
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
 
+  // With forget, the lines already in the file are let go of as it is
+  // written (out's command buffer ends up with empty lines).
   CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed, const T1pField* pts,
-                Emit emit, double bai, int cod);
+                Emit emit, double bai, int cod, bool forget = false);
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
   // Leaving without Finish (the caller failed): the writer stops where it
@@ -56,6 +60,7 @@ class CommandWriter {
   const Emit emit_;
   const double bai_;
   const int cod_;
+  const bool forget_;
   std::size_t next_ = 0;  // the writer's own
   bool saved_ = false;    // read after the join
   std::mutex m_;
@@ -103,6 +108,46 @@ class PrefetchRing {
   static constexpr std::size_t kAhead = 16;
   std::array<Candidate, kAhead> pending_{};
   std::size_t offered_ = 0;  // candidates offered since the last drain
+};
+
+// The end points one kind offers while the file is read, in file order,
+// until their stage comes. Kept in pieces, so that a long log is never copied
+// to grow, and a piece is freed as soon as it is taken.
+class CandidateLog {
+ public:
+  struct Point {
+    double x, y;
+  };
+
+  void Add(double x, double y) {
+    if (fill_ == kPiece) {
+      pieces_.push_back(std::make_unique_for_overwrite<Point[]>(kPiece));
+      fill_ = 0;
+    }
+    pieces_.back()[fill_++] = {x, y};
+    ++size_;
+  }
+  // Points added and not yet taken.
+  std::size_t size() const { return size_; }
+
+  // Calls take(x, y) for every point in order and empties the log.
+  template <class F>
+  void Take(F&& take) {
+    while (!pieces_.empty()) {
+      const std::size_t n = pieces_.size() == 1 ? fill_ : kPiece;
+      const Point* p = pieces_.front().get();
+      for (std::size_t k = 0; k < n; ++k) take(p[k].x, p[k].y);
+      pieces_.pop_front();
+    }
+    fill_ = kPiece;
+    size_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 16384;  // 256 KB of points
+  std::deque<std::unique_ptr<Point[]>> pieces_;
+  std::size_t fill_ = kPiece;  // points in the last piece
+  std::size_t size_ = 0;
 };
 
 }  // namespace tx58

@@ -79,11 +79,14 @@ void PrintTo(const CommandLines::Ref& r, std::ostream* os) {
 }
 
 std::uint32_t& CommandLines::entry(std::size_t i) {
-  return chunks_[i / kChunk][i % kChunk];
+  auto& c = chunks_[i / kChunk];
+  if (c.empty()) c.assign(kChunk, 0);  // let go of by forget: its lines are empty
+  return c[i % kChunk];
 }
 
 std::uint32_t CommandLines::entry(std::size_t i) const {
-  return chunks_[i / kChunk][i % kChunk];
+  const auto& c = chunks_[i / kChunk];
+  return c.empty() ? 0 : c[i % kChunk];
 }
 
 void CommandLines::resize(std::size_t n) {
@@ -105,6 +108,7 @@ void CommandLines::resize(std::size_t n) {
 }
 
 void CommandLines::swap(CommandLines& o) noexcept {
+  std::swap(forgotten_, o.forgotten_);
   chunks_.swap(o.chunks_);
   std::swap(size_, o.size_);
   blocks_.swap(o.blocks_);
@@ -183,6 +187,18 @@ std::u16string CommandLines::get(std::size_t i) const {
 }
 
 bool CommandLines::equals(std::size_t i, std::u16string_view s) const { return get(i) == s; }
+
+void CommandLines::forget() {
+  for (std::size_t i = std::min(forgotten_, size_); i < size_; ++i) entry(i) = 0;
+  forgotten_ = size_;
+  // Whole chunks of empty lines go too.
+  for (std::size_t k = 0; k < forgotten_ / kChunk && k < chunks_.size(); ++k)
+    std::vector<std::uint32_t>().swap(chunks_[k]);
+  // Every block but the one still being filled holds old lines only.
+  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+    if (k != open_ && blocks_[k].data) blocks_[k] = Block{};
+  }
+}
 
 CommandLines::Block CommandLines::new_block(std::size_t room) {
   Block b;

@@ -101,6 +101,9 @@ class CommandLines {
   bool append_ascii(std::size_t i, std::string& out) const;
   // Appends the text of line i to out.
   void append_text(std::size_t i, std::u16string& out) const;
+  // Lets go of the text of every line so far, which reads as empty from now
+  // on; later lines are kept as before. For a buffer saved as it is written.
+  void forget();
 
  private:
   // A line in blocks_: a base-128 number 2n + packed, then n characters at
@@ -142,6 +145,7 @@ class CommandLines {
   std::size_t size_ = 0;
   std::vector<Block> blocks_;
   std::size_t open_ = SIZE_MAX;  // the block that short lines fill
+  std::size_t forgotten_ = 0;    // lines before this one were let go by forget
 };
 
 // s as one command line can hold it: without control characters (below

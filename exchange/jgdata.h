@@ -51,6 +51,18 @@ class TJGdata {
   bool OpenTempFile(const std::u16string& fn);
   // Applies every line of decoded text as OpenTempFile does (tests, tools).
   void ReadTempText(std::u16string_view text);
+  // Receives a streamed read's records a batch at a time, in file order: the
+  // batch's records are in the arrays and EntNo as OpenTempFile leaves them,
+  // and are dropped once Take returns.
+  struct RecordSink {
+    virtual void Take(const TJGdata& batch) = 0;
+
+   protected:
+    ~RecordSink() = default;
+  };
+  // OpenTempFile that keeps no record: every record goes to sink, and only the
+  // rest (header, tables, running state) stays. False as OpenTempFile.
+  bool OpenTempFile(const std::u16string& fn, RecordSink& sink);
   struct LineFields;  // one line split into fields, storage reused from line to line
 
   // ---- command buffer and output file (writer_buffer.cpp)
@@ -318,6 +330,8 @@ class TJGdata {
   void ReadTempLine(std::u16string_view line, LineFields& fields);
   // Applies the first line rule that takes a line of at least one field.
   void ApplyLine(const LineFields& fields);
+  // OpenTempFile, handing the records to sink when there is one.
+  bool ReadTempFile(const std::u16string& fn, RecordSink* sink);
  private:
   // ---- writer internals (writer_attributes.cpp)
   // Dialog list numbering to host codes: 0 and below the host's current value.

@@ -241,9 +241,18 @@ void reserve_ahead(std::vector<T>& a, int count, double rate) {
                    static_cast<std::size_t>(expect * 0.97));
 }
 
+// Records handed to a sink at a time: few enough to stay in the cache.
+constexpr int kSinkBatch = 4096;
+
 }  // namespace
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) {
+bool TJGdata::OpenTempFile(const std::u16string& fn) { return ReadTempFile(fn, nullptr); }
+
+bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink) {
+  return ReadTempFile(fn, &sink);
+}
+
+bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   const double total = static_cast<double>(file_size_of(fn));
@@ -260,9 +269,21 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
   const auto rgb = RGB;  // the one table DataInit leaves alone
   LineFields fields;
   TextEncoding encoding = TextEncoding::Ansi;
+  // With a sink, the records go out between two lines, when every one of
+  // them is complete; the arrays keep their room for the next batch.
+  auto hand = [&] {
+    sink->Take(*this);
+    EntN = 0;
+    ForEachKind([&](auto kind) { kind.count(*this) = 0; });
+  };
   auto count = [&](std::size_t units) {
+    ++lines;
+    if (sink) {
+      if (EntN >= kSinkBatch) hand();
+      return;
+    }
     done += static_cast<double>(units + 2);
-    if (++lines % 1024 == 0) reserve_all();
+    if (lines % 1024 == 0) reserve_all();
   };
   const bool read = for_each_file_line(
       fn, encoding,
@@ -282,6 +303,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     }
     return false;
   }
+  if (sink && EntN > 0) hand();
   // The answer is written in UTF-8 exactly when the input came with its mark.
   MojiCode = encoding == TextEncoding::Utf8;
   return true;

@@ -1,0 +1,308 @@
+// The runner's streamed run: records handed over a batch at a time, the lines'
+// end points searched while the file is read, the answer's lines let go of
+// once saved.
+// Each must give exactly what the whole read and RunGaibuProc give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "endpoints/extract.h"
+#include "endpoints/pipeline.h"
+#include "exchange/entity_kinds.h"
+#include "platform/file.h"
+#include "scratch.h"
+#include "text/strings.h"
+
+namespace tx58 {
+namespace {
+
+using testing_support::ScratchDir;
+
+std::string fixture(const std::string& name) { return std::string(TX58_FIXTURES) + "/" + name; }
+
+// A drawing that crosses every batch and thread limit: lines sharing their ends
+// with arcs, solids and each other (so that the stage order decides which
+// point stands first), points 1e-10 apart, skipped entities, curve groups,
+// and dimensions whose "msg", line and text fall on both sides of a batch.
+std::string big_drawing(int rounds, std::string s = "hq\r\nbz\r\nlg2\r\nly5\r\nlc3\r\nlt1\r\nlw0\r\n",
+                        const std::string& tail = "") {
+  char buf[256];
+  auto add = [&](const char* fmt, auto... v) {
+    std::snprintf(buf, sizeof buf, fmt, v...);
+    s += buf;
+    s += "\r\n";
+  };
+  for (int i = 0; i < rounds; ++i) {
+    const double x = (i % 97) * 10.0, y = (i / 97) * 10.0;
+    add(" %.17g %.17g %.17g %.17g", x, y, x + 10, y);
+    add(" %.17g %.17g %.17g %.17g", x + 10, y + 1e-10, x + 10, y + 10);
+    // An arc ending where the first line starts, and on a point of no line.
+    add("ci %.17g %.17g 5 0 90 1 0", x - 5, y);
+    if (i % 3 == 0) add("sl %.17g %.17g %.17g %.17g", x, y, x + 3.25, y + 7.5);
+    if (i % 5 == 0) add("sl %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g", x, y, x + 1, y,
+                        x + 1, y + 1, x, y + 1);
+    if (i % 7 == 0) add("so %.17g %.17g 2 1 0 0 3 1", x, y);
+    if (i % 11 == 0) add("sg %.17g %.17g 2 0.5 0 1 2 0", x + 2, y);
+    if (i % 13 == 0) add("sc %.17g %.17g 2 1 0 0.5 1 -1", x, y + 2);
+    if (i % 17 == 0) add("se %.17g %.17g 2 1 0 0.5 1 0", x + 1, y + 2);
+    if (i % 19 == 0) add("sl %.17g %.17g %.17g %.17g %.17g %.17g", x, y, x + 4, y, x, y + 4);
+    if (i % 4 == 0) {
+      s += "z3\r\n";  // passed by
+      add(" %.17g %.17g %.17g %.17g", x + 0.5, y, x + 0.5, y + 9);
+    }
+    if (i % 6 == 0) {
+      s += "pl\r\n";
+      add(" %.17g %.17g %.17g %.17g", x, y + 10, x + 5, y + 10);
+      add(" %.17g %.17g %.17g %.17g", x + 5, y + 10, x + 10, y + 10);
+      s += "#\r\n";
+    }
+    if (i % 9 == 0) {
+      s += "msg\r\n";
+      add(" %.17g %.17g %.17g %.17g", x, y - 3, x + 10, y - 3);
+      add("cs %.17g %.17g 1 0 \"10", x + 5, y - 3);
+    }
+    if (i % 8 == 0) add("ch %.17g %.17g 1 0 \"room %d", x + 1, y + 1, i);
+    if (i % 10 == 0) add("pt %.17g %.17g", x + 2, y + 2);
+  }
+  return s + tail;
+}
+
+struct Input {
+  const char* name;
+  std::string path;
+};
+
+class Inputs {
+ public:
+  Inputs() {
+    for (const char* f : {"reader/host_selection_cp932.txt", "reader/host_selection_utf8_mark.txt",
+                          "reader/host_selection_utf16le_mark.txt",
+                          "extract/one_line_on_layer_1_2.txt", "extract/one_of_every_kind.txt"})
+      list.push_back({f, fixture(f)});
+    list.push_back({"sample", fixture("../../samples/sample.txt")});
+    // Enough points for the command writer's thread, and several batches.
+    const std::u16string big = dir.file(u"big.txt");
+    EXPECT_TRUE(replace_file(big, big_drawing(6000)));
+    list.push_back({"big", to_utf8(big)});
+    // The answer's head is only known at the end of these.
+    const struct {
+      const char* name;
+      std::string head, tail;
+    } late[] = {
+        {"big, sheet units at the end", "hq\r\nlg2\r\nly5\r\n", "bz\r\n"},
+        {"big, first width at the end", "lg2\r\nly5\r\nlc3\r\n", "lw3\r\n"},
+        {"big, first layer at the end", "lc3\r\n", "lg4\r\nly1\r\n"},
+        {"big, UTF-8", "\xEF\xBB\xBFhq\r\nlg2\r\nly5\r\n", ""},
+    };
+    for (const auto& l : late) {
+      const std::u16string path = dir.file(from_utf8(std::string(l.name).substr(5)) + u".txt");
+      EXPECT_TRUE(replace_file(path, big_drawing(6000, l.head, l.tail)));
+      list.push_back({l.name, to_utf8(path)});
+    }
+    const std::u16string small = dir.file(u"small.txt");
+    EXPECT_TRUE(replace_file(small, big_drawing(40)));
+    list.push_back({"small", to_utf8(small)});
+  }
+  ScratchDir dir;
+  std::vector<Input> list;
+};
+
+// Every record handed over, in the order handed.
+struct Collect final : TJGdata::RecordSink {
+  void Take(const TJGdata& batch) override {
+    ++batches;
+    EXPECT_GT(batch.EntN, 0);
+    ForEachEntity(batch, [&](std::size_t, auto kind, const auto& r) {
+      codes.push_back(kind.code);
+      decltype(kind)::records(all).push_back(r);
+    });
+  }
+  TJGdata all;
+  std::vector<int> codes;
+  int batches = 0;
+};
+
+TEST(StreamRead, HandsOverTheRecordsOfTheWholeRead) {
+  const Inputs in;
+  for (const auto& f : in.list) {
+    SCOPED_TRACE(f.name);
+    TJGdata whole, streamed;
+    ASSERT_TRUE(whole.OpenTempFile(from_utf8(f.path)));
+    Collect sink;
+    ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink));
+    std::vector<int> codes;
+    ForEachEntity(whole, [&](std::size_t, auto kind, const auto&) { codes.push_back(kind.code); });
+    EXPECT_EQ(sink.codes, codes);
+    ForEachKind([&](auto kind) {
+      SCOPED_TRACE(kind.name());
+      const auto& a = kind.records(whole);
+      const std::vector<typename decltype(kind)::record_type> held(a.begin(),
+                                                                   a.begin() + kind.held(whole));
+      EXPECT_EQ(kind.records(sink.all), held);
+      EXPECT_EQ(kind.count(streamed), 0);  // none kept
+    });
+    EXPECT_EQ(streamed.EntN, 0);
+    if (std::string(f.name) == "big") {
+      EXPECT_GT(sink.batches, 2);
+    }
+    // Everything but the records is as the whole read leaves it.
+    EXPECT_EQ(streamed.MojiCode, whole.MojiCode);
+    EXPECT_EQ(streamed.Zusun, whole.Zusun);
+    EXPECT_EQ(streamed.ZumenFile, whole.ZumenFile);
+    EXPECT_EQ(streamed.Jikukaku, whole.Jikukaku);
+    EXPECT_EQ(streamed.CurLGrp, whole.CurLGrp);
+    EXPECT_EQ(streamed.CurLay, whole.CurLay);
+    EXPECT_EQ(streamed.CurCol, whole.CurCol);
+    EXPECT_EQ(streamed.CurLtp, whole.CurLtp);
+    EXPECT_EQ(streamed.CurWid, whole.CurWid);
+    EXPECT_EQ(streamed.CurMjs, whole.CurMjs);
+    EXPECT_EQ(streamed.CurFont, whole.CurFont);
+    EXPECT_EQ(streamed.Mojisyu, whole.Mojisyu);
+    EXPECT_EQ(streamed.LayName, whole.LayName);
+    EXPECT_EQ(streamed.IPoints, whole.IPoints);
+    EXPECT_EQ(streamed.w_CrvNo, whole.w_CrvNo);
+  }
+}
+
+TEST(StreamRead, MissingFileHandsOverNothing) {
+  const ScratchDir dir;
+  TJGdata d;
+  Collect sink;
+  EXPECT_FALSE(d.OpenTempFile(dir.file(u"none.txt"), sink));
+  EXPECT_EQ(sink.batches, 0);
+}
+
+struct Outcome {
+  std::string bytes;
+  std::vector<std::string> progress;
+  GaibuResult result;
+};
+
+Outcome whole_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir) {
+  Outcome o;
+  TJGdata jg;
+  EXPECT_TRUE(jg.OpenTempFile(from_utf8(in)));
+  jg.S_Init();
+  const auto out = dir.file(u"whole.txt");
+  o.result = RunGaibuProc(jg, c, out, [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
+                          FailedSave::Keep);
+  EXPECT_TRUE(read_file_bytes(out, o.bytes));
+  return o;
+}
+
+Outcome streamed_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir) {
+  Outcome o;
+  bool read = false;
+  const auto out = dir.file(u"streamed.txt");
+  o.result = RunGaibuFile(from_utf8(in), c, out,
+                          [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
+                          FailedSave::Keep, read);
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(read_file_bytes(out, o.bytes));
+  return o;
+}
+
+TEST(StreamRun, AnswersAsTheWholeRun) {
+  const Inputs in;
+  struct Choice {
+    const char* name;
+    GaibuChoices c;
+  };
+  GaibuChoices markers;
+  markers.stp = 1, markers.tm1 = 4, markers.tm2 = 2.5, markers.col = 12;
+  GaibuChoices no_lines;
+  no_lines.ch1 = false;
+  GaibuChoices solids_only;
+  solids_only.ch1 = solids_only.ch2 = false;
+  const Choice choices[] = {
+      {"all", {}},                  // lines first: they keep the shared ends
+      {"markers", markers},         // the other command, another colour
+      {"no lines", no_lines},       // arcs then take the shared ends
+      {"solids only", solids_only}, // only kinds that wait for the end of the read
+  };
+  for (const auto& f : in.list) {
+    for (const auto& ch : choices) {
+      SCOPED_TRACE(std::string(f.name) + " / " + ch.name);
+      const ScratchDir dir;
+      const Outcome want = whole_run(f.path, ch.c, dir);
+      const Outcome got = streamed_run(f.path, ch.c, dir);
+      EXPECT_EQ(got.bytes, want.bytes);
+      EXPECT_EQ(got.progress, want.progress);
+      EXPECT_EQ(got.result.points, want.result.points);
+      EXPECT_TRUE(got.result.saved);
+    }
+  }
+}
+
+TEST(StreamRun, UnreadableInputWritesNothing) {
+  const ScratchDir dir;
+  bool read = true;
+  const GaibuResult r =
+      RunGaibuFile(dir.file(u"none.txt"), {}, dir.file(u"out.txt"), {}, FailedSave::Keep, read);
+  EXPECT_FALSE(read);
+  EXPECT_FALSE(r.saved);
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(CandidateLog, GivesBackEveryPointInOrder) {
+  // Empty, one, a piece exactly full, one past it, several pieces.
+  for (const std::size_t count : {0u, 1u, 16384u, 16385u, 40000u}) {
+    SCOPED_TRACE(count);
+    CandidateLog log;
+    for (int round = 0; round < 2; ++round) {  // a log taken is used again
+      for (std::size_t i = 0; i < count; ++i) log.Add(static_cast<double>(i), -2.0 * i);
+      EXPECT_EQ(log.size(), count);
+      std::size_t n = 0, wrong = 0;
+      log.Take([&](double x, double y) {
+        wrong += x != static_cast<double>(n) || y != -2.0 * n;
+        ++n;
+      });
+      EXPECT_EQ(n, count);
+      EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(log.size(), 0u);
+    }
+  }
+}
+
+TEST(CommandLines, ForgetLetsGoOfEarlierLinesOnly) {
+  CommandLines lines;
+  lines.resize(3);
+  lines.set(0, u"pt 1 2");
+  lines.set(1, u"h#長い説明");
+  lines.set(2, std::u16string(300000, u'x'));  // a block of its own
+  lines.forget();
+  EXPECT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(lines.get(i), u"");
+  lines.resize(5);
+  lines.set(3, u"pt 3 4");
+  lines.set(4, u"ly2");
+  EXPECT_EQ(lines.get(3), u"pt 3 4");
+  EXPECT_EQ(lines.get(4), u"ly2");
+  lines.forget();
+  EXPECT_EQ(lines.get(3), u"");
+  lines.resize(6);
+  lines.set(5, u"pt 5 6");
+  EXPECT_EQ(lines.get(5), u"pt 5 6");
+}
+
+TEST(CommandLines, ForgetLetsGoOfWholeChunksOfLines) {
+  CommandLines lines;
+  lines.resize(10000);  // beyond two chunks of entries
+  for (std::size_t i = 0; i < 10000; ++i) lines.set_ascii(i, "pt " + std::to_string(i));
+  lines.forget();
+  for (const std::size_t i : {0u, 4095u, 4096u, 9999u}) EXPECT_EQ(lines.get(i), u"") << i;
+  // A line of a chunk let go of may be written again.
+  lines.set_ascii(10, "pt 10");
+  EXPECT_EQ(lines.get(10), u"pt 10");
+  EXPECT_EQ(lines.get(11), u"");
+  lines.resize(10001);
+  lines.set_ascii(10000, "ly1");
+  EXPECT_EQ(lines.get(10000), u"ly1");
+  EXPECT_EQ(lines.size(), 10001u);
+}
+
+}  // namespace
+}  // namespace tx58
