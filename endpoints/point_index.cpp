@@ -2,7 +2,7 @@
 #include <bit>
 #include <cmath>
 
-#include "endpoints/extract.h"
+#include "endpoints/point_index.h"
 #include "platform/memory.h"
 
 namespace tx58 {
