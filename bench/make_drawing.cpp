@@ -1,9 +1,17 @@
 // Writes a large exchange file as the host would hand over a building plan:
 // closed room outlines and polyline chains (about half the end points shared),
 // door arcs, solids, texts and attribute changes. CP932, CR LF.
-//   bench-make_drawing ENTITIES OUT
+//   bench-make_drawing [--collide | --scatter] ENTITIES OUT
+// --collide writes plain lines whose end points (x huge, y = 2^40) all fall on
+// one slot of the point index under its hash with a zero secret, as anyone
+// reading the source could aim them; --scatter the same lines with x drawn
+// at random from the same range.
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/text_file.h"
@@ -32,13 +40,76 @@ void line(std::string& out, double x1, double y1, double x2, double y2) {
   out += "\r\n";
 }
 
+// A line whose numbers read back to the same doubles.
+void exact_line(std::string& out, double x1, double y1, double x2, double y2) {
+  char buf[120];
+  const int n = std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g %.17g\r\n", x1, y1, x2, y2);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// The point index's mix (splitmix64's finaliser) and its inverse.
+std::uint64_t mix(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t unshift(std::uint64_t y, int k) {  // inverse of z ^ (z >> k)
+  std::uint64_t z = y;
+  for (int i = 0; i < 64 / k + 1; ++i) z = y ^ (z >> k);
+  return z;
+}
+
+std::uint64_t inverse(std::uint64_t c) {  // of an odd c, modulo 2^64
+  std::uint64_t v = c;
+  for (int i = 0; i < 6; ++i) v *= 2 - c * v;
+  return v;
+}
+
+std::uint64_t unmix(std::uint64_t z) {
+  z = unshift(z, 31) * inverse(0x94d049bb133111ebULL);
+  z = unshift(z, 27) * inverse(0xbf58476d1ce4e5b9ULL);
+  return unshift(z, 30);
+}
+
+// Plain lines (four numbers, no keyword) at y = 2^40, where coordinates are
+// keyed by their bits. collide: x such that every cell hashes, with a zero
+// secret, to one value in its top 32 bits (where a search begins) and its low
+// 7 bits (the tag), differing only in between; else x random in the same range.
+void far_lines(std::string& out, long want, bool collide) {
+  const double y = 1099511627776.0;
+  const std::uint64_t fold = mix(std::bit_cast<std::uint64_t>(y) + 3);  // both keyed by value
+  Rng r;
+  std::uint64_t next = 0;
+  auto far_x = [&] {
+    for (;;) {
+      std::uint64_t bits;
+      if (collide) {
+        bits = unmix(0x5A5A5A5A00000000ULL | (next++ << 7) | 0x2A) ^ fold;
+      } else {
+        bits = std::uint64_t{r.next()} << 32 | r.next();
+      }
+      const double x = std::bit_cast<double>(bits);
+      if (std::isfinite(x) && std::fabs(x) >= 2147483648.0) return x;
+    }
+  };
+  for (long k = 0; k < want; ++k) {
+    const double x1 = far_x(), x2 = far_x();
+    exact_line(out, x1, y, x2, y);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench-make_drawing ENTITIES OUT\n");
+  const char* mode = argc == 4 ? argv[1] : "";
+  const bool collide = std::strcmp(mode, "--collide") == 0;
+  const bool scatter = std::strcmp(mode, "--scatter") == 0;
+  if (argc != 3 && !(argc == 4 && (collide || scatter))) {
+    std::fprintf(stderr, "usage: bench-make_drawing [--collide | --scatter] ENTITIES OUT\n");
     return 2;
   }
+  argv += argc - 3;
   const long want = std::atol(argv[1]);
   std::string out;
   out.reserve(static_cast<std::size_t>(want) * 64 + 4096);
@@ -53,6 +124,10 @@ int main(int argc, char** argv) {
   Rng r;
   long made = 0;
   int room = 0;
+  if (collide || scatter) {
+    far_lines(out, want, collide);
+    made = want;
+  }
   while (made < want) {
     // One room of a plan per round: grid-aligned walls, and a skewed wing whose
     // coordinates carry many digits, as rotated geometry does.
