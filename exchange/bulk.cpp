@@ -139,7 +139,7 @@ void TJGdata::S_EntText(int no, int a1, int a2, int a6, int a7) {
   else
     S_Mjs(0, r->mw, r->mh, r->md, a6, 0);
   S_Mbs(pick(a7, r->cc));
-  S_Font(r->fo);
+  S_RecordFont(r->fo);
   S_Attr(r->att.Attr);
   S_Text(r->no, r->x1, r->y1, r->x2, r->y2, r->st);
 }
@@ -182,7 +182,7 @@ void TJGdata::S_EntDim(int no, int a1, int a2, int a3, int a4, int a5, int a6, i
   else
     S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
   S_Mbs(pick(a7, t.cc));
-  S_Font(t.fo);
+  S_RecordFont(t.fo);
   S_Attr(r->att.Attr);
   S_Dim(l.x1, l.y1, l.x2, l.y2, t.x1, t.y1, t.x2, t.y2, t.st);
 }

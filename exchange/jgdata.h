@@ -257,7 +257,7 @@ class TJGdata {
   double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
   int w_MjsC = 1;
   int w_Mbs = 0;
-  std::u16string w_Font;
+  SharedText w_Font;  // shared by the texts that take it over
   int w_Attr = 0;
   int w_CrvNo = 0;
   bool w_CrvFl = false;
@@ -280,7 +280,7 @@ class TJGdata {
   int CurMjs = 1;
   double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
   int CurMjsC = 1;
-  std::u16string CurFont;
+  SharedText CurFont;
   std::vector<TJwwIndPoint> IPoints;  // length 100, by number 1..99
   int IPointN = 0;
   bool WidF = false;
@@ -346,6 +346,11 @@ class TJGdata {
   // Dialog list numbering to host codes: 0 and below the host's current value.
   int ConvCol(int col) const;
   int ConvLtp(int ltp) const;
+  // S_Font for a record's font. The same shared font as the last call, with
+  // CurFont and w_Font the very values that call left, needs no line and no
+  // look at its characters: texts that share one long name cost nothing each.
+  void S_RecordFont(const SharedText& fnt);
+  SharedText font_given_, cur_font_given_, font_written_;  // what the last call saw and left
 
  private:
   // ---- bulk internals (bulk.cpp)
