@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "aim.h"
 #include "platform/text_file.h"
 #include "text/strings.h"
 
@@ -47,55 +48,23 @@ void exact_line(std::string& out, double x1, double y1, double x2, double y2) {
   out.append(buf, static_cast<std::size_t>(n));
 }
 
-// The point index's mix (splitmix64's finaliser) and its inverse.
-std::uint64_t mix(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-
-std::uint64_t unshift(std::uint64_t y, int k) {  // inverse of z ^ (z >> k)
-  std::uint64_t z = y;
-  for (int i = 0; i < 64 / k + 1; ++i) z = y ^ (z >> k);
-  return z;
-}
-
-std::uint64_t inverse(std::uint64_t c) {  // of an odd c, modulo 2^64
-  std::uint64_t v = c;
-  for (int i = 0; i < 6; ++i) v *= 2 - c * v;
-  return v;
-}
-
-std::uint64_t unmix(std::uint64_t z) {
-  z = unshift(z, 31) * inverse(0x94d049bb133111ebULL);
-  z = unshift(z, 27) * inverse(0xbf58476d1ce4e5b9ULL);
-  return unshift(z, 30);
-}
-
 // Plain lines (four numbers, no keyword) at y = 2^40, where coordinates are
 // keyed by their bits. collide: x such that every cell hashes, with a zero
 // secret, to one value in its top 32 bits (where a search begins) and its low
 // 7 bits (the tag), differing only in between; else x random in the same range.
 void far_lines(std::string& out, long want, bool collide) {
-  const double y = 1099511627776.0;
-  const std::uint64_t fold = mix(std::bit_cast<std::uint64_t>(y) + 3);  // both keyed by value
+  tx58::bench::Aim aim({});
   Rng r;
-  std::uint64_t next = 0;
   auto far_x = [&] {
+    if (collide) return aim.next();
     for (;;) {
-      std::uint64_t bits;
-      if (collide) {
-        bits = unmix(0x5A5A5A5A00000000ULL | (next++ << 7) | 0x2A) ^ fold;
-      } else {
-        bits = std::uint64_t{r.next()} << 32 | r.next();
-      }
-      const double x = std::bit_cast<double>(bits);
+      const double x = std::bit_cast<double>(std::uint64_t{r.next()} << 32 | r.next());
       if (std::isfinite(x) && std::fabs(x) >= 2147483648.0) return x;
     }
   };
   for (long k = 0; k < want; ++k) {
     const double x1 = far_x(), x2 = far_x();
-    exact_line(out, x1, y, x2, y);
+    exact_line(out, x1, tx58::bench::kAimY, x2, tx58::bench::kAimY);
   }
 }
 
