@@ -1,11 +1,20 @@
 // Writes a large exchange file as the host would hand over a building plan:
 // closed room outlines and polyline chains (about half the end points shared),
 // door arcs, solids, texts and attribute changes. CP932, CR LF.
-//   bench-make_drawing ENTITIES OUT
+//   bench-make_drawing [--collide | --scatter] ENTITIES OUT
+// --collide writes plain lines whose end points (x huge, y = 2^40) all fall on
+// one slot of the point index under its hash with a zero secret, as anyone
+// reading the source could aim them; --scatter the same lines with x drawn
+// at random from the same range.
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "aim.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "text/strings.h"
@@ -33,13 +42,44 @@ void line(std::string& out, double x1, double y1, double x2, double y2) {
   out += "\r\n";
 }
 
+// A line whose numbers read back to the same doubles.
+void exact_line(std::string& out, double x1, double y1, double x2, double y2) {
+  char buf[120];
+  const int n = std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g %.17g\r\n", x1, y1, x2, y2);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// Plain lines (four numbers, no keyword) at y = 2^40, where coordinates are
+// keyed by their bits. collide: x such that every cell hashes, with a zero
+// secret, to one value in its top 32 bits (where a search begins) and its low
+// 7 bits (the tag), differing only in between; else x random in the same range.
+void far_lines(std::string& out, long want, bool collide) {
+  tx58::bench::Aim aim({});
+  Rng r;
+  auto far_x = [&] {
+    if (collide) return aim.next();
+    for (;;) {
+      const double x = std::bit_cast<double>(std::uint64_t{r.next()} << 32 | r.next());
+      if (std::isfinite(x) && std::fabs(x) >= 2147483648.0) return x;
+    }
+  };
+  for (long k = 0; k < want; ++k) {
+    const double x1 = far_x(), x2 = far_x();
+    exact_line(out, x1, tx58::bench::kAimY, x2, tx58::bench::kAimY);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench-make_drawing ENTITIES OUT\n");
+  const char* mode = argc == 4 ? argv[1] : "";
+  const bool collide = std::strcmp(mode, "--collide") == 0;
+  const bool scatter = std::strcmp(mode, "--scatter") == 0;
+  if (argc != 3 && !(argc == 4 && (collide || scatter))) {
+    std::fprintf(stderr, "usage: bench-make_drawing [--collide | --scatter] ENTITIES OUT\n");
     return 2;
   }
+  argv += argc - 3;
   const long want = std::atol(argv[1]);
   std::string out;
   out.reserve(static_cast<std::size_t>(want) * 64 + 4096);
@@ -54,6 +94,10 @@ int main(int argc, char** argv) {
   Rng r;
   long made = 0;
   int room = 0;
+  if (collide || scatter) {
+    far_lines(out, want, collide);
+    made = want;
+  }
   while (made < want) {
     // One room of a plan per round: grid-aligned walls, and a skewed wing whose
     // coordinates carry many digits, as rotated geometry does.

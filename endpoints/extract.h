@@ -11,88 +11,15 @@
 
 #include "../exchange/jgdata.h"
 #include "choices.h"
+#include "point_index.h"
 
 namespace tx58 {
-
-// One collected end point; mode stays 0.
-struct T1pField {
-  double x = 0, y = 0;
-  int mode = 0;
-};
 
 using ProgressFn = std::function<void(std::u16string_view)>;  // stage texts; may be empty
 
 struct GaibuResult {
   int points = 0;      // distinct end points emitted
   bool saved = false;  // SaveTempFile succeeded
-};
-
-// Finds earlier points within 1e-10 in x and in y, the differences formed in
-// long double, in expected constant time per query. Gives exactly the answers
-// of comparing with every earlier point: a NaN or infinite coordinate never
-// matches (inf - inf is NaN), and coordinates of any magnitude are kept apart
-// without overflow. The points themselves are either kept by the index
-// (Insert) or held by the caller in one array (Add), never both.
-class PointIndex {
- public:
-  // True when an inserted point lies within the tolerance of (x, y).
-  bool Contains(double x, double y) const { return Contains(x, y, own_.data()); }
-  // Adds (x, y) for later queries; a point that can never match is not kept.
-  void Insert(double x, double y);
-
-  // The same over the caller's points: pts[0 .. size() - 1] are the points
-  // added so far, and Add takes pts[size()], which must be finite.
-  bool Contains(double x, double y, const T1pField* pts) const;
-  void Add(const T1pField* pts);
-
-  // Where a point's search looks: worked out once per point and used for
-  // Ahead, Contains and Add alike.
-  struct Key {
-    std::uint64_t own_x = 0, own_y = 0, other_x = 0, other_y = 0;
-    std::uint64_t h = 0;  // hash of the own cell
-    bool other_in_x = false, other_in_y = false;
-    std::uint8_t exact = 0;  // bit 0: x keyed by value, bit 1: y
-    bool finite = false;     // both coordinates
-  };
-  static Key KeyOf(double x, double y);
-  // As above, k being KeyOf(x, y), and for Add the key of pts[size()].
-  bool Contains(const Key& k, double x, double y, const T1pField* pts) const;
-  void Add(const Key& k, const T1pField* pts);
-  // Makes room for n points; pts as for Add.
-  void Reserve(std::size_t n, const T1pField* pts);
-
-  void Clear();
-  // Number of points kept.
-  int size() const { return static_cast<int>(used_); }
-
-  // Where the search for (x, y) will begin, for fetching that memory a few
-  // queries early (Ahead, then AheadPoint over the caller's points). Only the
-  // memory is fetched: every answer stays the same with or without them.
-  struct Probe {
-    std::size_t slot = 0;
-    std::uint8_t tag = 0;  // 0: nothing to fetch
-  };
-  Probe Ahead(const Key& k) const;
-  void AheadPoint(const Probe& p, const T1pField* pts) const;
-
-  // Both coordinates of p and q differ by at most 1e-10 (long double, NaN never).
-  static bool Near(double px, double py, double qx, double qy);
-
- private:
-  // Open addressing, one slot per point, linear probing from the slot its
-  // cell hashes to; the table grows by half when 7/8 full. tags_[i] is 0 for an empty slot, else a few bits of the
-  // cell's hash, so that most slots of other cells are passed over without
-  // looking at their points; ids_[i] is the point's position in the array.
-  static std::uint64_t HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact);
-  std::size_t Home(std::uint64_t h) const;
-  bool CellContains(std::uint64_t h, double x, double y, const T1pField* pts) const;
-  void Place(std::uint64_t h, std::int32_t id);
-  void Grow(const T1pField* pts, std::size_t slots);
-
-  std::vector<std::uint8_t> tags_;  // at most 7/8 used
-  std::vector<std::int32_t> ids_;
-  std::size_t used_ = 0;
-  std::vector<T1pField> own_;  // the points of Insert
 };
 
 // The end points of one run, in the order found (pnt/pnn: the list grows in

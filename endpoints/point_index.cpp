@@ -1,8 +1,21 @@
+#if defined(_WIN32)
+#define _CRT_RAND_S  // rand_s, before anything includes stdlib.h
+#endif
+
+#include "endpoints/point_index.h"
+
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 
-#include "endpoints/extract.h"
+#if !defined(_WIN32)
+#include <sys/random.h>
+
+#include <cerrno>
+#endif
+
 #include "platform/memory.h"
 
 namespace tx58 {
@@ -61,6 +74,48 @@ std::uint64_t mix(std::uint64_t z) {  // splitmix64's finaliser
   return z ^ (z >> 31);
 }
 
+// 16 bytes from the operating system's random source; false if it gave none.
+bool system_random(PointIndex::Secret& s) {
+#if defined(_WIN32)
+  std::uint64_t* const words[] = {&s.a, &s.b};
+  for (std::uint64_t* w : words) {
+    unsigned int hi = 0, lo = 0;
+    if (rand_s(&hi) != 0 || rand_s(&lo) != 0) return false;
+    *w = std::uint64_t{hi} << 32 | lo;
+  }
+  return true;
+#else
+  unsigned char* const at = reinterpret_cast<unsigned char*>(&s);
+  std::size_t got = 0;
+  while (got < sizeof s) {
+    const ssize_t n = getrandom(at + got, sizeof s - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+#endif
+}
+
+PointIndex::Secret fresh_secret() {
+  PointIndex::Secret s;
+  if (system_random(s)) return s;
+  // No random source: the clock and where the stack lies still differ from
+  // run to run, and the probe bound holds whatever the secret.
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  s.a = mix(static_cast<std::uint64_t>(now) ^ reinterpret_cast<std::uintptr_t>(&s));
+  s.b = mix(s.a + 1);
+  return s;
+}
+
+// Drawn before the program's other static objects are made, so that an index
+// made by one of them has it too: every index and key of the process uses the
+// same secret, without a check on each use.
+#if defined(__GNUC__)
+__attribute__((init_priority(101)))
+#endif
+const PointIndex::Secret run_secret = fresh_secret();
+
 // Seven bits of the hash, the top one set: never 0, the mark of an empty slot.
 std::uint8_t tag_of(std::uint64_t h) { return static_cast<std::uint8_t>(0x80 | (h & 0x7F)); }
 
@@ -81,27 +136,49 @@ bool PointIndex::Near(double px, double py, double qx, double qy) {
          std::fabs(static_cast<long double>(py) - qy) <= kSamePoint;
 }
 
-std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact) {
-  return mix(kx ^ mix(ky + exact));
+const PointIndex::Secret& PointIndex::RunSecret() { return run_secret; }
+
+std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact,
+                                 const Secret& s) {
+  // The secret enters before the two coordinates are folded together, and by
+  // an addition as well as an exclusive or, so that which keys collide, and
+  // which differences of keys do, depends on it.
+  return mix((kx + s.b) ^ mix((ky ^ s.a) + exact));
 }
 
 std::size_t PointIndex::Home(std::uint64_t h) const {
   // The top half of the hash scaled to the table: any table size will do.
-  return static_cast<std::size_t>(((h >> 32) * tags_.size()) >> 32);
+  return static_cast<std::size_t>(((h >> 32) * slots_) >> 32);
 }
 
-bool PointIndex::CellContains(std::uint64_t h, double x, double y, const T1pField* pts) const {
-  const std::size_t slots = tags_.size();
+bool PointIndex::CellContains(std::uint64_t h, std::uint64_t kx, std::uint64_t ky,
+                              std::uint8_t exact, double x, double y,
+                              const T1pField* pts) const {
   const std::uint8_t tag = tag_of(h);
-  for (std::size_t i = Home(h); tags_[i] != 0; i = i + 1 == slots ? 0 : i + 1) {
-    if (tags_[i] != tag) continue;  // another cell
+  const std::size_t home = Home(h);
+  for (std::size_t i = home; i < home + kMaxProbe; ++i) {
+    if (tags_[i] == 0) return false;  // the cell's points all sit before it
+    if (tags_[i] != tag) continue;    // another cell
     const T1pField& p = pts[static_cast<std::size_t>(ids_[i])];
+    if (Near(p.x, p.y, x, y)) return true;
+  }
+  return !spilled_.empty() && SpillContains(home, Cell{kx, ky, exact}, x, y, pts);
+}
+
+bool PointIndex::SpillContains(std::size_t home, const Cell& c, double x, double y,
+                               const T1pField* pts) const {
+  if ((spilled_[home / 64] >> (home % 64) & 1) == 0) return false;  // none of this home
+  const auto [from, to] = spill_.equal_range(c);
+  for (auto it = from; it != to; ++it) {
+    const T1pField& p = pts[static_cast<std::size_t>(it->second)];
     if (Near(p.x, p.y, x, y)) return true;
   }
   return false;
 }
 
-PointIndex::Key PointIndex::KeyOf(double x, double y) {
+PointIndex::Key PointIndex::KeyOf(double x, double y) { return KeyOf(x, y, run_secret); }
+
+PointIndex::Key PointIndex::KeyOf(double x, double y, const Secret& s) {
   Key k;
   // A NaN or infinite difference is never within the tolerance.
   if (!std::isfinite(x) || !std::isfinite(y)) return k;
@@ -114,22 +191,28 @@ PointIndex::Key PointIndex::KeyOf(double x, double y) {
   k.other_in_x = cx.has_other;
   k.other_in_y = cy.has_other;
   k.exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  k.h = HashAt(k.own_x, k.own_y, k.exact);
+  k.h = HashAt(k.own_x, k.own_y, k.exact, s);
   k.finite = true;
   return k;
 }
 
 bool PointIndex::Contains(double x, double y, const T1pField* pts) const {
-  return Contains(KeyOf(x, y), x, y, pts);
+  return Contains(KeyOf(x, y, secret_), x, y, pts);
 }
 
 bool PointIndex::Contains(const Key& k, double x, double y, const T1pField* pts) const {
   if (used_ == 0 || !k.finite) return false;
-  if (CellContains(k.h, x, y, pts)) return true;
-  if (k.other_in_x && CellContains(HashAt(k.other_x, k.own_y, k.exact), x, y, pts)) return true;
-  if (k.other_in_y && CellContains(HashAt(k.own_x, k.other_y, k.exact), x, y, pts)) return true;
-  return k.other_in_x && k.other_in_y &&
-         CellContains(HashAt(k.other_x, k.other_y, k.exact), x, y, pts);
+  if (CellContains(k.h, k.own_x, k.own_y, k.exact, x, y, pts)) return true;
+  return (k.other_in_x || k.other_in_y) && NeighboursContain(k, x, y, pts);
+}
+
+bool PointIndex::NeighboursContain(const Key& k, double x, double y, const T1pField* pts) const {
+  const auto look = [&](std::uint64_t cx, std::uint64_t cy) {
+    return CellContains(HashAt(cx, cy, k.exact, secret_), cx, cy, k.exact, x, y, pts);
+  };
+  if (k.other_in_x && look(k.other_x, k.own_y)) return true;
+  if (k.other_in_y && look(k.own_x, k.other_y)) return true;
+  return k.other_in_x && k.other_in_y && look(k.other_x, k.other_y);
 }
 
 namespace {
@@ -162,31 +245,42 @@ void PointIndex::AheadPoint(const Probe& p, const T1pField* pts) const {
     fetch(&pts[static_cast<std::size_t>(ids_[p.slot])]);
 }
 
-void PointIndex::Place(std::uint64_t h, std::int32_t id) {
-  const std::size_t slots = tags_.size();
-  std::size_t i = Home(h);
-  while (tags_[i] != 0) i = i + 1 == slots ? 0 : i + 1;
-  tags_[i] = tag_of(h);
-  ids_[i] = id;
+void PointIndex::Place(const Key& k, std::int32_t id) {
+  const std::size_t home = Home(k.h);
+  for (std::size_t i = home; i < home + kMaxProbe; ++i) {
+    if (tags_[i] != 0) continue;
+    tags_[i] = tag_of(k.h);
+    ids_[i] = id;
+    longest_ = std::max(longest_, i - home);
+    return;
+  }
+  spill_.emplace(Cell{k.own_x, k.own_y, k.exact}, id);
+  if (spilled_.empty()) spilled_.assign(slots_ / 64 + 1, 0);
+  spilled_[home / 64] |= std::uint64_t{1} << (home % 64);
 }
 
 void PointIndex::Grow(const T1pField* pts, std::size_t slots) {
-  // The points go in again in their order.
-  fresh_table(tags_, slots);
-  fresh_table(ids_, slots);
+  // The points go in again in their order. Searches run on past the last
+  // home slot instead of wrapping round, into kMaxProbe - 1 slots more.
+  slots_ = slots;
+  fresh_table(tags_, slots + kMaxProbe - 1);
+  fresh_table(ids_, slots + kMaxProbe - 1);
+  longest_ = 0;
+  spill_.clear();
+  spilled_ = {};
   for (std::size_t k = 0; k < used_; ++k) {
-    Place(KeyOf(pts[k].x, pts[k].y).h, static_cast<std::int32_t>(k));
+    Place(KeyOf(pts[k].x, pts[k].y, secret_), static_cast<std::int32_t>(k));
   }
 }
 
 void PointIndex::Add(const T1pField* pts) {
-  Add(KeyOf(pts[used_].x, pts[used_].y), pts);
+  Add(KeyOf(pts[used_].x, pts[used_].y, secret_), pts);
 }
 
 void PointIndex::Add(const Key& k, const T1pField* pts) {
   // Half as much room again when full.
-  if ((used_ + 1) * 8 > tags_.size() * 7) Grow(pts, std::max<std::size_t>(tags_.size() / 2 * 3, 64));
-  Place(k.h, static_cast<std::int32_t>(used_));
+  if ((used_ + 1) * 8 > slots_ * 7) Grow(pts, std::max<std::size_t>(slots_ / 2 * 3, 64));
+  Place(k, static_cast<std::int32_t>(used_));
   ++used_;
 }
 
@@ -194,7 +288,7 @@ void PointIndex::Reserve(std::size_t n, const T1pField* pts) {
   // Room for n points at most 7/8 full: no table is rebuilt on the way there.
   if (n > (std::size_t{1} << 40)) return;
   const std::size_t slots = n / 7 * 8 + 8;
-  if (slots > tags_.size()) Grow(pts, slots);
+  if (slots > slots_) Grow(pts, slots);
 }
 
 void PointIndex::Insert(double x, double y) {
@@ -206,7 +300,11 @@ void PointIndex::Insert(double x, double y) {
 void PointIndex::Clear() {
   tags_ = {};
   ids_ = {};
+  slots_ = 0;
   used_ = 0;
+  longest_ = 0;
+  spill_.clear();
+  spilled_ = {};
   own_ = {};
 }
 

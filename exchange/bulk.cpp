@@ -66,7 +66,7 @@ struct Bulk {
     else
       d.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
     d.S_Mbs(pick(a7, t.cc));
-    d.S_Font(t.fo);
+    d.S_RecordFont(t.fo);
   }
 
   // What strokes and solids write before their command.

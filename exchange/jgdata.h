@@ -104,6 +104,10 @@ class TJGdata {
   void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
   void S_Mbs(int mbs);
   void S_Font(std::u16string_view fnt);
+  // S_Font for a record's font. The same shared font as the last call, with
+  // CurFont and w_Font the very values that call left, needs no line and no
+  // look at its characters: texts that share one long name cost nothing each.
+  void S_RecordFont(const SharedText& fnt);
   void S_PCol(int col, int mode);
   // Solid colour as a packed RGB value under colour code 10.
   void S_SCol(int col);
@@ -246,7 +250,7 @@ class TJGdata {
   double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
   int w_MjsC = 1;
   int w_Mbs = 0;
-  std::u16string w_Font;
+  SharedText w_Font;  // shared by the texts that take it over
   int w_Attr = 0;
   int w_CrvNo = 0;
   bool w_CrvFl = false;
@@ -269,7 +273,7 @@ class TJGdata {
   int CurMjs = 1;
   double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
   int CurMjsC = 1;
-  std::u16string CurFont;
+  SharedText CurFont;
   std::vector<TJwwIndPoint> IPoints;  // length 100, by number 1..99
   int IPointN = 0;
   bool WidF = false;
@@ -337,6 +341,7 @@ class TJGdata {
   // Dialog list numbering to host codes: 0 and below the host's current value.
   int ConvCol(int col) const;
   int ConvLtp(int ltp) const;
+  SharedText font_given_, cur_font_given_, font_written_;  // what the last call saw and left
 
 };
 

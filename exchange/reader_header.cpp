@@ -157,8 +157,8 @@ void line_width(const Fields& f, TJGdata& d) {
 
 void font(const Fields& f, TJGdata& d) {
   const std::u16string_view s = after(f, 3);
-  if (d.CurFont.empty()) d.CurFont = s;
   d.w_Font = s;
+  if (d.CurFont.empty()) d.CurFont = d.w_Font;
   d.w_CrvFl = false;
 }
 

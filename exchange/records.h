@@ -2,10 +2,47 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tx58 {
+
+// A text held once however many records carry it, as the font name that every
+// text takes over: copies share the characters, and giving one a new value
+// leaves the others as they were. Reads as a std::u16string (str(), or by
+// conversion).
+class SharedText {
+ public:
+  SharedText() = default;
+  explicit SharedText(std::u16string_view s) { *this = s; }
+  SharedText(const char16_t* s) { *this = s; }  // not explicit: records are written with literals
+  SharedText& operator=(std::u16string_view s) { return *this = std::u16string(s); }
+  SharedText& operator=(const char16_t* s) { return *this = std::u16string_view(s); }
+  SharedText& operator=(std::u16string&& s) {
+    text_ = s.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(s));
+    return *this;
+  }
+
+  const std::u16string& str() const { return text_ ? *text_ : kEmpty; }
+  operator const std::u16string&() const { return str(); }
+  operator std::u16string_view() const { return str(); }
+  bool empty() const { return str().empty(); }
+  void clear() { text_ = nullptr; }
+  std::size_t size() const { return str().size(); }
+  // True when both are copies of one value: equal without a look at the text.
+  bool shares(const SharedText& o) const { return text_ == o.text_; }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) {
+    return a.shares(b) || a.str() == b.str();
+  }
+  friend bool operator==(const SharedText& a, std::u16string_view b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const char16_t* b) { return a.str() == b; }
+
+ private:
+  static inline const std::u16string kEmpty;
+  std::shared_ptr<const std::u16string> text_;
+};
 
 struct TJwwEntAttr {
   int IPNo = 0;  // indicated point linked by "hhp", 0 for none
@@ -48,7 +85,7 @@ struct TJwwEntText {
   double mw = 0, mh = 0, md = 0;
   double x1 = 0, y1 = 0;
   double x2 = 0, y2 = 0;  // direction vector from (x1, y1)
-  std::u16string fo;      // font name
+  SharedText fo;          // font name
   std::u16string st;      // the string
   friend bool operator==(const TJwwEntText&, const TJwwEntText&) = default;
 };

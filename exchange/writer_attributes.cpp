@@ -146,9 +146,19 @@ void TJGdata::S_Font(std::u16string_view fnt) {
   if (!w_FlgFont && name == w_Font) return;
   std::u16string line(u"cn\"$");
   line += name;
-  w_Font.assign(line, 4);  // from the line: name may view w_Font itself
+  w_Font = std::u16string_view(line).substr(4);  // from the line: name may view w_Font itself
   w_FlgFont = false;
   SendMem(std::move(line));
+}
+
+void TJGdata::S_RecordFont(const SharedText& fnt) {
+  if (!w_FlgFont && fnt.shares(font_given_) && CurFont.shares(cur_font_given_) &&
+      w_Font.shares(font_written_))
+    return;
+  S_Font(fnt);
+  font_given_ = fnt;
+  cur_font_given_ = CurFont;
+  font_written_ = w_Font;
 }
 
 void TJGdata::S_PCol(int col, int mode) {
