@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${BENCH_BUILD:-build/native}
 [[ $bin = /* ]] || bin="$root/$bin"
 [ -x /usr/bin/time ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -q time >/dev/null
+[ -f "$bin/build.ninja" ] || (cd "$root" && cmake --preset native -B "$bin" >/dev/null)
 cmake --build "$bin" --target tx58-run bench-make_drawing >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
