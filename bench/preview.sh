@@ -9,6 +9,7 @@ bin=${BENCH_BUILD:-build/native}
 [[ $bin = /* ]] || bin="$root/$bin"
 n=${1:-1000000}
 [ -x /usr/bin/time ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -q time >/dev/null
+[ -f "$bin/build.ninja" ] || (cd "$root" && cmake --preset native -B "$bin" >/dev/null)
 cmake --build "$bin" --target tx58-run bench-make_drawing >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -15,6 +15,7 @@ bin=${BENCH_BUILD:-build/native}
 runs=${BENCH_RUNS:-5}
 sizes=${BENCH_SIZES:-10000 100000 1000000 10000000}
 [ -x /usr/bin/time ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -q time >/dev/null
+[ -f "$bin/build.ninja" ] || (cd "$root" && cmake --preset native -B "$bin" >/dev/null)
 cmake --build "$bin" --target tx58-run bench-make_drawing bench-floor >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
