@@ -1,5 +1,5 @@
 // Writes an exchange file built to load one table of the reader as hard as a
-// file can, with RECORDS records (lines of the kind at issue). CR LF, ASCII.
+// file can, with RECORDS records (lines of the kind named). CR LF, ASCII.
 //   bench-make_hostile KIND RECORDS OUT
 // KIND:
 //   plain   plain lines with end points on a grid: the yardstick

@@ -24,11 +24,12 @@ struct T1pField {
 // (Insert) or held by the caller in one array (Add), never both; no point is
 // added that an earlier one already matches.
 //
-// No input can make it slow: where a point sits in the table depends on a
+// No file can make it slow: where a point sits in the table depends on a
 // secret drawn from the operating system's random source once per process,
-// so coordinates cannot be chosen to collide, and a point never sits more than
+// so coordinates cannot be chosen to collide; and a point never sits more than
 // kMaxProbe slots from where its search begins (one that would is kept beside
-// the table, in a tree), so even keys that do collide cost a bounded search.
+// the table, in a tree), so even keys aimed with the secret known cost
+// kMaxProbe slots and a tree's depth per search, never the number of points.
 class PointIndex {
  public:
   // The key of the hash that places cells in the table.
