@@ -25,8 +25,6 @@ using unique_hfont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiDelete>;
 using unique_hbrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiDelete>;
 using unique_hicon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
 
-using tx58::wide_string;
-
 // The font face at a character height of pixel_height pixels (internal
 // leading excluded); the default character set lets the system link in
 // Japanese glyphs. Empty on failure.

@@ -20,9 +20,9 @@ namespace {
 
 using testing_support::read_text;
 using testing_support::ScratchDir;
-using Lines = std::vector<std::u16string>;
+using testing_support::Lines;
 
-Lines lines_of(const TJGdata& g) { return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN); }
+using testing_support::lines_of;
 
 // Holds the Escape key down whenever the probe says so; never otherwise,
 // so that a key on the test machine cannot cancel a run.

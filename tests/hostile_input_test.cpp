@@ -17,9 +17,9 @@ namespace {
 
 using testing_support::read_text;
 using testing_support::rec;
-using Lines = std::vector<std::u16string>;
+using testing_support::Lines;
 
-Lines lines_of(const TJGdata& g) { return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN); }
+using testing_support::lines_of;
 
 TEST(HostileInput, TextsShareTheFontTheyTakeOver) {
   // A font name of 1000 characters, then texts and a dimension: each record

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange/check.h"
+#include "reader_support.h"
 #include "exchange/entity_kinds.h"
 #include "exchange/geometry_ops.h"
 #include "exchange/jgdata.h"
@@ -23,9 +24,9 @@
 namespace tx58 {
 namespace {
 
-using Lines = std::vector<std::u16string>;
+using testing_support::Lines;
 
-Lines lines_of(const TJGdata& g) { return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN); }
+using testing_support::lines_of;
 
 // Fails the test when the Esc key is asked: a supplied cancel test replaces it.
 class EscMustNotBeAsked {

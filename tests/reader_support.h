@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "exchange/jgdata.h"
 
 namespace tx58::testing_support {
+
+// The command lines written so far: t_Mem[0 .. t_MemN).
+using Lines = std::vector<std::u16string>;
+inline Lines lines_of(const TJGdata& g) {
+  return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+}
 
 // A fresh object that has read text line by line, as from a file.
 inline std::unique_ptr<TJGdata> read_text(std::u16string_view text) {

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "exchange/jgdata.h"
+#include "reader_support.h"
 #include "scratch.h"
 
 namespace tx58 {
 namespace {
 
-using Lines = std::vector<std::u16string>;
+using testing_support::Lines;
 
-Lines lines_of(const TJGdata& g) { return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN); }
+using testing_support::lines_of;
 
 struct Case {
   const char* why;

@@ -17,6 +17,7 @@
 #endif
 
 #include "exchange/jgdata.h"
+#include "reader_support.h"
 #include "platform/file.h"
 #include "platform/text_file.h"
 #include "scratch.h"
@@ -26,10 +27,10 @@ namespace tx58 {
 namespace {
 
 using testing_support::ScratchDir;
-using Lines = std::vector<std::u16string>;
+using testing_support::Lines;
 namespace fs = std::filesystem;
 
-Lines lines_of(const TJGdata& g) { return Lines(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN); }
+using testing_support::lines_of;
 
 std::string bytes_of(const std::u16string& path) {
   std::string out;
