@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exchange/entity_kinds.h"
-#include "platform/key_state.h"
+#include "platform/detail/key_state.h"
 
 namespace tx58 {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/key_state.h"
+#include "platform/detail/key_state.h"
 
 namespace tx58 {
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/key_state.h"
+#include "platform/detail/key_state.h"
 
 namespace tx58 {
 

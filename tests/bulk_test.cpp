@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exchange/jgdata.h"
-#include "platform/key_state.h"
+#include "platform/detail/key_state.h"
 #include "platform/file.h"
 #include "reader_support.h"
 #include "scratch.h"

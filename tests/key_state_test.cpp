@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_state.h"
+#include "platform/detail/key_state.h"
 
 namespace tx58 {
 namespace {

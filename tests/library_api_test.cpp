@@ -18,7 +18,7 @@
 #include "exchange/geometry_ops.h"
 #include "exchange/jgdata.h"
 #include "platform/args.h"
-#include "platform/key_state.h"
+#include "platform/detail/key_state.h"
 #include "text/strings.h"
 
 namespace tx58 {
