@@ -69,11 +69,12 @@ class TJGdata {
   // Forgets what was written: remembered attributes to their start values and
   // every force flag set. The buffer itself stays.
   void S_Init();
-  // Appends s as the next output line, unchanged.
+  // Appends s as the next output line, unchanged. The two below do the same
+  // and are what the writers use: the first copies from text held elsewhere
+  // (no string of its own), the second keeps a line of ASCII bytes (each byte
+  // below 0x80) as bytes.
   void SendMem(std::u16string s);
-  // The same for text held elsewhere, without a string of its own.
   void send_line(std::u16string_view s);
-  // The same for a line of ASCII bytes (each byte below 0x80).
   void send_ascii(std::string_view s);
   // Appends "h#" followed by s.
   void S_Comment(std::u16string_view s);
