@@ -8,7 +8,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/window_win32.h"
+#include "platform/detail/window_win32.h"
 
 namespace tx58::win {
 

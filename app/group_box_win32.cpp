@@ -5,7 +5,7 @@
 
 #include "app/dialog_layout.h"
 #include "app/gdi_win32.h"
-#include "platform/window_win32.h"
+#include "platform/detail/window_win32.h"
 
 namespace tx58 {
 

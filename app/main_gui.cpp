@@ -16,7 +16,7 @@
 #include "app/group_box_win32.h"
 #include "app/placement.h"
 #include "app/resource_ids.h"
-#include "platform/window_win32.h"
+#include "platform/detail/window_win32.h"
 
 namespace tx58 {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "endpoints/pipeline.h"
+#include "endpoints/detail/pipeline.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 

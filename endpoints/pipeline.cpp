@@ -1,4 +1,4 @@
-#include "endpoints/pipeline.h"
+#include "endpoints/detail/pipeline.h"
 
 #include <algorithm>
 

@@ -291,12 +291,6 @@ void PointIndex::Reserve(std::size_t n, const T1pField* pts) {
   if (slots > slots_) Grow(pts, slots);
 }
 
-void PointIndex::Insert(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;  // can never be matched
-  own_.push_back({x, y, 0});
-  Add(own_.data());
-}
-
 void PointIndex::Clear() {
   tags_ = {};
   ids_ = {};
@@ -305,7 +299,6 @@ void PointIndex::Clear() {
   longest_ = 0;
   spill_.clear();
   spilled_ = {};
-  own_ = {};
 }
 
 }  // namespace tx58

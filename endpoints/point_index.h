@@ -20,9 +20,8 @@ struct T1pField {
 // long double, in expected constant time per query. Gives exactly the answers
 // of comparing with every earlier point: a NaN or infinite coordinate never
 // matches (inf - inf is NaN), and coordinates of any magnitude are kept apart
-// without overflow. The points themselves are either kept by the index
-// (Insert) or held by the caller in one array (Add), never both; no point is
-// added that an earlier one already matches.
+// without overflow. The points themselves are held by the caller in one
+// array; no point is added that an earlier one already matches.
 //
 // No file can make it slow: where a point sits in the table depends on a
 // secret drawn from the operating system's random source once per process,
@@ -44,13 +43,9 @@ class PointIndex {
   explicit PointIndex(const Secret& s) : secret_(s) {}
   const Secret& secret() const { return secret_; }
 
-  // True when an inserted point lies within the tolerance of (x, y).
-  bool Contains(double x, double y) const { return Contains(x, y, own_.data()); }
-  // Adds (x, y) for later queries; a point that can never match is not kept.
-  void Insert(double x, double y);
-
-  // The same over the caller's points: pts[0 .. size() - 1] are the points
-  // added so far, and Add takes pts[size()], which must be finite.
+  // True when one of the caller's points lies within the tolerance of (x, y):
+  // pts[0 .. size() - 1] are the points added so far, and Add takes
+  // pts[size()], which must be finite.
   bool Contains(double x, double y, const T1pField* pts) const;
   void Add(const T1pField* pts);
 
@@ -132,7 +127,6 @@ class PointIndex {
   std::size_t longest_ = 0;
   std::multimap<Cell, std::int32_t> spill_;
   std::vector<std::uint64_t> spilled_;  // a bit per home slot, once anything spilled
-  std::vector<T1pField> own_;  // the points of Insert
 };
 
 }  // namespace tx58

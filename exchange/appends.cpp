@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/entity_rules.h"
-#include "exchange/entity_store.h"
+#include "exchange/detail/entity_rules.h"
+#include "exchange/detail/entity_store.h"
 #include "text/color.h"
 #include "text/number.h"
 #include "text/strings.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "exchange/entity_kinds.h"
-#include "platform/key_state.h"
 
 namespace tx58 {
 
@@ -187,16 +186,6 @@ struct Bulk {
 void TJGdata::StopJwwGaibu() {
   t_MemN = 0;
   decltype(t_Mem)().swap(t_Mem);
-}
-
-bool EscapeHeld() { return EscPressed(); }
-
-void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-  S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8, EscPressed);
-}
-
-void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-  S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8, EscPressed);
 }
 
 bool TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8,

@@ -1,4 +1,4 @@
-#include "exchange/entity_rules.h"
+#include "exchange/detail/entity_rules.h"
 
 #include "geometry/geometry.h"
 #include "text/number.h"

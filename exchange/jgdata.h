@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../platform/key_state.h"
 #include "command_lines.h"
 #include "counts.h"
 #include "records.h"
@@ -26,9 +27,8 @@ struct TMojisyu {
 // must not read its own selection back as our answer) or keep it untouched.
 enum class FailedSave { Remove, Keep };
 
-// The bulk writers' own cancel test: true while the Escape key is held down
-// (on Linux, on the X display that DISPLAY names; never without one).
-bool EscapeHeld();
+// The Escape key held down; the bulk writers' cancel test unless given one.
+[[deprecated("use EscPressed")]] inline bool EscapeHeld() { return EscPressed(); }
 
 class TJGdata {
  public:
@@ -69,11 +69,12 @@ class TJGdata {
   // Forgets what was written: remembered attributes to their start values and
   // every force flag set. The buffer itself stays.
   void S_Init();
-  // Appends s as the next output line, unchanged.
+  // Appends s as the next output line, unchanged. The two below do the same
+  // and are what the writers use: the first copies from text held elsewhere
+  // (no string of its own), the second keeps a line of ASCII bytes (each byte
+  // below 0x80) as bytes.
   void SendMem(std::u16string s);
-  // The same for text held elsewhere, without a string of its own.
   void send_line(std::u16string_view s);
-  // The same for a line of ASCII bytes (each byte below 0x80).
   void send_ascii(std::string_view s);
   // Appends "h#" followed by s.
   void S_Comment(std::u16string_view s);
@@ -220,10 +221,14 @@ class TJGdata {
   // commands it needs, then restore CurLGrp and CurLay. a1, a2 in 0..15 and
   // a3..a7 other than -1 override every entity's own value; a3 = 10 gives
   // solids the RGB colour a8. Esc held down empties the whole buffer.
-  void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8, EscPressed);
+  }
   // As S_EntAll, but lines of a curve are written last, one "pl" ... "#"
   // group per curve number.
-  void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+  void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8, EscPressed);
+  }
   // The same two with the cancel test given by the caller instead of the Esc
   // key: cancel() is asked before entity 0, 100, 200, ... (and before each
   // curve of S_EntAllp's second pass); when it answers true the whole buffer

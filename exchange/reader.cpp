@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "exchange/entity_kinds.h"
-#include "exchange/reader_rules.h"
+#include "exchange/detail/reader_rules.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/text_file.h"

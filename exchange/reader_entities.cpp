@@ -3,8 +3,8 @@
 #include <cmath>
 #include <type_traits>
 
-#include "exchange/entity_store.h"
-#include "exchange/reader_rules.h"
+#include "exchange/detail/entity_store.h"
+#include "exchange/detail/reader_rules.h"
 
 namespace tx58::reader {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/reader_rules.h"
+#include "exchange/detail/reader_rules.h"
 
 namespace tx58::reader {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "exchange/entity_rules.h"
+#include "exchange/detail/entity_rules.h"
 #include "text/number.h"
 
 namespace tx58 {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "exchange/entity_rules.h"
+#include "exchange/detail/entity_rules.h"
 #include "text/number.h"
 #include "text/strings.h"
 

@@ -60,7 +60,7 @@ class XKeyboard {
 
 }  // namespace
 
-bool esc_key_down_now() {
+bool EscPressed() {
   // One connection for the life of the program; Xlib calls on it are serialised here.
   static std::mutex lock;
   static XKeyboard keyboard;

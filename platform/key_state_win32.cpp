@@ -5,6 +5,6 @@
 namespace tx58 {
 
 // The most significant bit says the key is down now (not merely pressed since).
-bool esc_key_down_now() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+bool EscPressed() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 }  // namespace tx58

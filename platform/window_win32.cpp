@@ -1,4 +1,4 @@
-#include "platform/window_win32.h"
+#include "platform/detail/window_win32.h"
 
 #include <imm.h>
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "exchange/jgdata.h"
-#include "platform/key_state.h"
 #include "platform/file.h"
 #include "reader_support.h"
 #include "scratch.h"
@@ -24,22 +23,22 @@ using testing_support::Lines;
 
 using testing_support::lines_of;
 
-// Holds the Escape key down whenever the probe says so; never otherwise,
-// so that a key on the test machine cannot cancel a run.
+// The bulk writers' cancel test, in place of the Escape key: fires whenever
+// down says so, never otherwise, so that a key on the test machine cannot
+// cancel a run; counts how often it is asked.
 class EscProbe {
  public:
-  explicit EscProbe(std::function<bool(int call)> down) : down_(std::move(down)) {
-    previous_ = set_esc_probe([this] { return down_(++calls_); });
-  }
+  explicit EscProbe(std::function<bool(int call)> down) : down_(std::move(down)) {}
   EscProbe() : EscProbe([](int) { return false; }) {}
-  ~EscProbe() { set_esc_probe(std::move(previous_)); }
   EscProbe(const EscProbe&) = delete;
   EscProbe& operator=(const EscProbe&) = delete;
+  std::function<bool()> test() {
+    return [this] { return down_(++calls_); };
+  }
   int calls() const { return calls_; }
 
  private:
   std::function<bool(int)> down_;
-  std::function<bool()> previous_;
   int calls_ = 0;
 };
 
@@ -375,9 +374,9 @@ TEST_F(Bulk, RoundTripKeepsEveryEntityInOrder) {
 
     a->S_Init();
     if (c.curves)
-      a->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+      a->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
     else
-      a->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+      a->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
     EXPECT_EQ(describe_all(*a, Order::File, true), before);  // the entities are only read
 
     const ScratchDir dir;
@@ -520,9 +519,9 @@ sg 0 0 2 1 0 0 1 1
       d->S_Init();
       const int* a = c.a;
       if (curves_too)
-        d->S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        d->S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], never_.test());
       else
-        d->S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        d->S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], never_.test());
       EXPECT_EQ(lines_of(*d), c.want);
       EXPECT_EQ(d->w_LGrp, d->CurLGrp);
       EXPECT_EQ(d->w_Lay, d->CurLay);
@@ -557,9 +556,9 @@ TEST_F(Bulk, SolidColourZeroAfterColourTenLine) {
       auto d = read_text(c.selection);
       d->S_Init();
       if (curves)
-        d->S_EntAllp(-1, -1, c.a3, -1, -1, -1, -1, c.a8);
+        d->S_EntAllp(-1, -1, c.a3, -1, -1, -1, -1, c.a8, never_.test());
       else
-        d->S_EntAll(-1, -1, c.a3, -1, -1, -1, -1, c.a8);
+        d->S_EntAll(-1, -1, c.a3, -1, -1, -1, -1, c.a8, never_.test());
       EXPECT_EQ(lines_of(*d), c.want);
     }
   }
@@ -580,9 +579,9 @@ TEST_F(Bulk, HeldTextsWithLineBreaksStayOneLineEach) {
     d.StopJwwGaibu();
     d.S_Init();
     if (curves)
-      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
     else
-      d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+      d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
     const ScratchDir dir;
     auto b = answer_read_back(d, dir);
     std::string bytes;
@@ -613,7 +612,7 @@ TEST_F(Bulk, TextSizeOverrideAppliesToHostSizes) {
       u"hcw 3 3 3 3 3 3 8 3 3 3\nhch 3 3 3 3 3 3 8 3 3 3\nhcd 0 0 0 0 0 0 1 0 0 0\n"
       u"cn3\nch 0 0 1 0 \"a\ncn7\nmsg\n0 0 1 0\ncs 0 0 1 0 \"b\n");
   d->S_Init();
-  d->S_EntAll(-1, -1, -1, -1, -1, 6, -1, -1);
+  d->S_EntAll(-1, -1, -1, -1, -1, 6, -1, -1, never_.test());
   EXPECT_EQ(lines_of(*d), (Lines{u"lg0", u"ly0", u"cn0 3 3 0 6", u"cc0", u"cn\"$<ＭＳ ゴシック>",
                                  u"ch 0 0 1 0 \"a", u"lc1", u"lt1", u"cn0 8 8 1 6", u"msg",
                                  u"0 0 1 0", u"cs 0 0 1 0 \"b"}));
@@ -626,7 +625,7 @@ TEST_F(Bulk, DimensionBitsPrecedeMsg) {
   d.A_Attr(4);
   d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"d");
   d.S_Init();
-  d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
   const Lines out = lines_of(d);
   const auto z3 = std::find(out.begin(), out.end(), u"z3");
   ASSERT_NE(z3, out.end());
@@ -640,8 +639,8 @@ TEST_F(Bulk, ZusunAndNothingHeld) {
   d.CurLay = 11;
   d.S_Init();
   EscProbe probe;
-  d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, probe.test());
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, probe.test());
   // With nothing held the key is never asked.
   EXPECT_EQ(probe.calls(), 0);
   EXPECT_EQ(lines_of(d), (Lines{u"bz", u"lg2", u"lyB", u"bz"}));
@@ -651,8 +650,8 @@ TEST_F(Bulk, BlocksAreNeverWritten) {
   auto d = read_text(u"BL 0 0 door\nBL 1 1 window\n");
   ASSERT_EQ(d->EntBlkN, 2);
   d->S_Init();
-  d->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-  d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
+  d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
   EXPECT_EQ(lines_of(*d), (Lines{u"lg0", u"ly0"}));
 }
 
@@ -662,13 +661,13 @@ constexpr char16_t kCurves[] = u"pl\n0 0 1 0\n1 0 1 1\n#\nci 0 0 5\npl\n2 2 3 3\
 TEST_F(Bulk, CurvesAreRegroupedAfterEverythingElse) {
   auto d = read_text(kCurves);
   d->S_Init();
-  d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
   EXPECT_EQ(lines_of(*d), (Lines{u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 5", u"5 5 6 6", u"pl",
                                  u"0 0 1 0", u"1 0 1 1", u"#", u"pl", u"2 2 3 3", u"#"}));
 
   auto e = read_text(kCurves);
   e->S_Init();
-  e->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  e->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
   EXPECT_EQ(lines_of(*e), (Lines{u"lg0", u"ly0", u"lc1", u"lt1", u"0 0 1 0", u"1 0 1 1",
                                  u"ci 0 0 5", u"2 2 3 3", u"5 5 6 6"}));
 }
@@ -688,7 +687,7 @@ TEST_F(Bulk, CurveNumbersGroupAcrossTheOrder) {
   d.EntLine[3].att.Attr = 1;
   d.S_Init();
   EscProbe probe;
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, probe.test());
   // Curves 1, 3 and 4 carry no line and write nothing; the first entity of
   // EntNo comes after every entity outside a curve.
   EXPECT_EQ(lines_of(d), (Lines{u"lg0", u"ly0", u"lc1", u"lt1", u"ci 0 0 1", u"0 0 3 0", u"pl",
@@ -707,7 +706,7 @@ TEST_F(Bulk, DegenerateCurveLinesKeepTheBrackets) {
   d.EntLine[0].CrvNo = 1;
   d.EntLine[1].CrvNo = 1;
   d.S_Init();
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
   EXPECT_EQ(lines_of(d), (Lines{u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 2 0", u"#"}));
 }
 
@@ -720,7 +719,7 @@ TEST_F(Bulk, ManyCurves) {
   for (int i = 0; i < kCurveCount; ++i)
     d.EntLine[static_cast<std::size_t>(i)].CrvNo = kCurveCount - i;
   d.S_Init();
-  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
   ASSERT_EQ(d.t_MemN, 4 + 3 * kCurveCount);
   EXPECT_EQ(d.t_Mem[4], u"pl");
   EXPECT_EQ(d.t_Mem[5], u"0 0 20000 0");  // curve 1 is the last line
@@ -764,9 +763,9 @@ TEST_F(Bulk, EscCancels) {
     d->S_Comment(u"written by the caller before");
     EscProbe probe([&](int call) { return call == c.fire_at; });
     if (c.curves)
-      d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+      d->S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, probe.test());
     else
-      d->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+      d->S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, probe.test());
     EXPECT_EQ(probe.calls(), c.want_calls);
     if (c.want_cancel) {
       // The whole buffer goes; the restore commands still write into it when
@@ -815,9 +814,9 @@ TEST_F(Bulk, EntriesOutsideTheArrays) {
     d.S_Init();
     d.StopJwwGaibu();
     if (curves)
-      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+      d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
     else
-      d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+      d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1, never_.test());
     if (curves)
       EXPECT_EQ(lines_of(d), (Lines{u"lg0", u"ly0", u"lc1", u"lt1", u"pl", u"0 0 2 0", u"0 0 2 0",
                                     u"#"}));

@@ -19,6 +19,22 @@ struct Pt {
   double x, y;
 };
 
+// The index over points of its own, kept in one array as the extraction keeps them.
+class KeptIndex {
+ public:
+  bool contains(double x, double y) const { return index_.Contains(x, y, kept_.data()); }
+  // A point that can never match is not kept.
+  void insert(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    kept_.push_back({x, y, 0});
+    index_.Add(kept_.data());
+  }
+
+ private:
+  PointIndex index_;
+  std::vector<T1pField> kept_;
+};
+
 // The reference: every earlier kept point, differences in long double.
 bool scan_contains(const std::vector<Pt>& kept, double x, double y) {
   for (const auto& p : kept) {
@@ -32,20 +48,20 @@ bool scan_contains(const std::vector<Pt>& kept, double x, double y) {
 // Feeds the candidates to the index and to the scan alike (a candidate is
 // kept when no earlier one matches) and compares every decision.
 void expect_same_as_scan(const std::vector<Pt>& candidates) {
-  PointIndex index;
+  KeptIndex index;
   std::vector<Pt> kept;
   int disagreements = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const auto& c = candidates[i];
     const bool want = scan_contains(kept, c.x, c.y);
-    const bool got = index.Contains(c.x, c.y);
+    const bool got = index.contains(c.x, c.y);
     if (want != got && ++disagreements <= 10) {
       ADD_FAILURE() << "candidate " << i << " (" << c.x << ", " << c.y << "): scan says " << want
                     << ", index says " << got;
     }
     if (!want) {
       kept.push_back(c);
-      index.Insert(c.x, c.y);
+      index.insert(c.x, c.y);
     }
   }
   EXPECT_EQ(disagreements, 0);
@@ -161,9 +177,9 @@ TEST(ExtractPointIndex, NonFiniteNeverMatches) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first.x << ',' << c.first.y);
-    PointIndex index;
-    index.Insert(c.first.x, c.first.y);
-    EXPECT_FALSE(index.Contains(c.second.x, c.second.y));
+    KeptIndex index;
+    index.insert(c.first.x, c.first.y);
+    EXPECT_FALSE(index.contains(c.second.x, c.second.y));
   }
 }
 

@@ -55,16 +55,15 @@ TEST(EscKeyOnX, FollowsTheKeyHeldOnTheServer) {
   ASSERT_NE(esc, 0u);
 
   settle();
-  EXPECT_FALSE(esc_key_down_now());
+  EXPECT_FALSE(EscPressed());
   x.fake_key(d, esc, 1, 0);
   x.sync(d, 0);
   settle();
-  EXPECT_TRUE(esc_key_down_now());
   EXPECT_TRUE(EscPressed());
   x.fake_key(d, esc, 0, 0);
   x.sync(d, 0);
   settle();
-  EXPECT_FALSE(esc_key_down_now());
+  EXPECT_FALSE(EscPressed());
   x.close(d);
 }
 

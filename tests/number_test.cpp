@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "text/float_digits.h"
+#include "text/detail/float_digits.h"
 #include "text/strings.h"
 
 namespace tx58 {

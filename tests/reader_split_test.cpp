@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/reader_rules.h"
+#include "exchange/detail/reader_rules.h"
 #include "text/strings.h"
 
 namespace tx58 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "endpoints/extract.h"
-#include "endpoints/pipeline.h"
+#include "endpoints/detail/pipeline.h"
 #include "exchange/entity_kinds.h"
 #include "platform/file.h"
 #include "scratch.h"

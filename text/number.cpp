@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "text/strings.h"
-#include "text/float_digits.h"
+#include "text/detail/float_digits.h"
 
 namespace tx58 {
 

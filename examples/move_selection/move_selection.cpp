@@ -10,6 +10,7 @@
 
 #include <tx58/exchange/geometry_ops.h>
 #include <tx58/platform/args.h>
+#include <tx58/platform/key_state.h>
 #include <tx58/text/strings.h>
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   // needs. -1: keep every entity's own layer, colour, line type, width and
   // text values.
   jg.S_Init();
-  const bool written = jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, tx58::EscapeHeld);
+  const bool written = jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, tx58::EscPressed);
   if (!jg.SaveTempFile(file)) {
     std::fprintf(stderr, "move_selection: cannot write the answer\n");
     return 1;

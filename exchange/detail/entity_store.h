@@ -3,7 +3,7 @@
 // attribute.
 #pragma once
 
-#include "entity_kinds.h"
+#include "../entity_kinds.h"
 
 namespace tx58 {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "../text/strings.h"
+#include "../../text/strings.h"
 
 namespace tx58::win {
 

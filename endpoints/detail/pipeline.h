@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "extract.h"
+#include "../extract.h"
 
 namespace tx58 {
 

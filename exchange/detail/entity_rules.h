@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "jgdata.h"
+#include "../jgdata.h"
 
 namespace tx58::rules {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "jgdata.h"
-#include "../text/number.h"
+#include "../jgdata.h"
+#include "../../text/number.h"
 
 namespace tx58 {
 
