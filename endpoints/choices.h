@@ -201,7 +201,7 @@ struct Treated<SldGKind> : ArcSolids {
 using TreatedKinds = KindList<LineKind, ArcKind, Sld2Kind, Sld3Kind, Sld4Kind, SldCKind,
                               SldEKind, SldOKind, SldGKind>;
 
-inline constexpr std::size_t kTreatedKinds = 9;
+inline constexpr std::size_t kTreatedKinds = TreatedKinds::size;
 
 // True when choices c treat this record of kind Kind.
 template <class Kind>
