@@ -56,6 +56,7 @@ struct WriterState {
   SharedText w_Font = u"<ＭＳ ゴシック>";  // shared by the texts that take it over
   int w_PtCol = 1;
   int w_SlCol = 0;
+  friend bool operator==(const WriterState&, const WriterState&) = default;
 };
 
 // Everything of TJGdata that DataInit starts afresh (the colour table RGB
