@@ -202,6 +202,17 @@ using TreatedKinds = KindList<LineKind, ArcKind, Sld2Kind, Sld3Kind, Sld4Kind, S
 
 inline constexpr std::size_t kTreatedKinds = TreatedKinds::size;
 
+// A kind with a Treated is in TreatedKinds, and the other way round (B: an
+// incomplete Treated): a Treated alone would never be visited.
+template <class Kind>
+concept has_treated = requires { Treated<Kind>::most; };
+static_assert([]<class... K>(KindList<K...>) {
+  return ((has_treated<K> == TreatedKinds::holds<K>) && ...);
+}(AllKinds{}));
+static_assert([]<class... K>(KindList<K...>) {
+  return (AllKinds::holds<K> && ...);
+}(TreatedKinds{}));
+
 // Every stage text of the choices is shown by one treated kind, in the
 // table's order: a choice without its kinds, or a kind behind no choice's
 // text, fails the build.
