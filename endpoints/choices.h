@@ -1,6 +1,7 @@
-// Which of the dialog's choices treats which entity kind, and which end
-// points a treated entity offers, in the order a run visits the kinds (the
-// answer's order). The extraction, the summary and the picture all read it.
+// The dialog's choices, one row per kind choice (kChoices); which choice
+// treats which entity kind, and which end points a treated entity offers, in
+// the order a run visits the kinds (the answer's order). The extraction, the
+// summary, the picture, the settings file, the runner and the dialog all read it.
 #pragma once
 
 #include <array>
