@@ -172,36 +172,6 @@ void Ellipse::at(double t, double& x, double& y) const {
   EllipsePoint(x, y, cx, cy, r, flat, rot, t);
 }
 
-// Faint solids, solids, faint strokes, strokes, texts, the input's points,
-// and the run's points over everything. Circles and dimensions are never
-// treated, texts and points never faint.
-const std::array<Section, 24> kSections = {{
-    {kKindSld2, "sld2", true, Style::Solids},
-    {kKindSld3, "sld3", true, Style::Solids},
-    {kKindSld4, "sld4", true, Style::Solids},
-    {kKindSldC, "sldc", true, Style::Solids},
-    {kKindSldE, "slde", true, Style::Solids},
-    {kKindSldO, "sldo", true, Style::Solids},
-    {kKindSldG, "sldg", true, Style::Solids},
-    {kKindSld3, "sld3", false, Style::Solids},
-    {kKindSld4, "sld4", false, Style::Solids},
-    {kKindSldC, "sldc", false, Style::Solids},
-    {kKindSldE, "slde", false, Style::Solids},
-    {kKindSldO, "sldo", false, Style::Solids},
-    {kKindSldG, "sldg", false, Style::Solids},
-    {kKindSld2, "sld2", false, Style::Solids},
-    {kKindCircle, "circle", true, Style::Strokes},
-    {kKindDim, "dim", true, Style::Strokes},
-    {kKindLine, "line", true, Style::Strokes},
-    {kKindArc, "arc", true, Style::Strokes},
-    {kKindLine, "line", false, Style::Strokes},
-    {kKindArc, "arc", false, Style::Strokes},
-    {kKindText, "text", false, Style::Texts},
-    {kKindPnt, "pnt", false, Style::Dots},
-    {kKindMark, "pnt", false, Style::Dots},
-    {kRunPoints, "end", false, Style::Ends},
-}};
-
 Shapes::Shapes(const TJGdata& jg, const GaibuChoices& c)
     : jg_(jg), c_(c), ends_(GaibuPoints(jg, c)) {
   Measure();
@@ -209,7 +179,7 @@ Shapes::Shapes(const TJGdata& jg, const GaibuChoices& c)
 
 bool Shapes::far(Kind k, std::size_t i) const {
   if (k == kRunPoints) return !drawable(ends_[i].x, ends_[i].y);
-  const auto& far = far_[static_cast<std::size_t>(k)];
+  const auto& far = far_[AllKinds::index_of(k)];
   return !far.empty() && std::binary_search(far.begin(), far.end(), i);
 }
 
@@ -224,9 +194,19 @@ std::size_t Shapes::count(Kind k) const {
 }
 
 bool Shapes::treated(Kind k, std::size_t i) const {
-  // Texts and points are never faint: the run does not look at them.
-  if (k == kRunPoints || k == kKindText || k == kKindPnt || k == kKindMark) return true;
-  return IsTreated(c_, jg_, TJwwEntNo{k, static_cast<int>(i)});
+  if (k == kRunPoints) return true;
+  bool treated = false;
+  AllKinds::each([&](auto kind) {
+    using K = decltype(kind);
+    if (K::code != k) return;
+    if constexpr (TreatedKinds::holds<K>) {
+      treated = IsTreated(c_, jg_, TJwwEntNo{k, static_cast<int>(i)});
+    } else {
+      // A kind the run never looks at stands whole in its one group.
+      treated = Drawn<K>::plain >= 0;
+    }
+  });
+  return treated;
 }
 
 namespace {
@@ -306,22 +286,22 @@ void Shapes::draw(Kind k, std::size_t i, ShapeSink& s) const {
 
 void Shapes::Measure() {
   BoxSink all;
-  constexpr Kind kDrawn[] = {kKindLine, kKindArc,  kKindCircle, kKindDim,  kKindSld2,
-                             kKindSld3, kKindSld4, kKindSldC,   kKindSldE, kKindSldO,
-                             kKindSldG, kKindText, kKindPnt,    kKindMark};
-  for (const Kind kind : kDrawn) {
-    for (std::size_t i = 0, n = count(kind); i < n; ++i) {
-      BoxSink one;
-      draw(kind, i, one);
-      if (!one.ok || !one.box.any) continue;
-      if (one.far) {
-        far_[static_cast<std::size_t>(kind)].push_back(i);
-        continue;
+  AllKinds::each([&](auto kind) {
+    using K = decltype(kind);
+    if constexpr (kDrawn<K>) {
+      for (std::size_t i = 0, n = K::held(jg_); i < n; ++i) {
+        BoxSink one;
+        draw(K::code, i, one);
+        if (!one.ok || !one.box.any) continue;
+        if (one.far) {
+          far_[AllKinds::index_of(K::code)].push_back(i);
+          continue;
+        }
+        all.move(one.box.x0, one.box.y0);
+        all.move(one.box.x1, one.box.y1);
       }
-      all.move(one.box.x0, one.box.y0);
-      all.move(one.box.x1, one.box.y1);
     }
-  }
+  });
   for (const auto& p : ends_) {
     if (drawable(p.x, p.y)) all.dot(p.x, p.y);
   }

@@ -46,16 +46,21 @@ std::u16string exe_dir(std::u16string_view program_path) {
 
 namespace {
 
+// Line i of the file: Fmx, Fmy, the kind choices, stp, tm1, tm2, col.
 void apply_line(Settings& s, std::size_t i, std::u16string_view v) {
   GaibuChoices& c = s.choices;
-  switch (i) {
+  constexpr std::size_t kinds = kKindChoices.size();
+  if (i >= 2 && i < 2 + kinds) {
+    c.*kKindChoices[i - 2] = TextToBool(v);
+    return;
+  }
+  switch (i < 2 ? i : i - kinds) {
     case 0: s.Fmx = TextToInt(v); break;
     case 1: s.Fmy = TextToInt(v); break;
-    case 9: c.stp = TextToInt(v); break;
-    case 10: c.tm1 = TextToInt(v); break;
-    case 11: c.tm2 = TextToFloat(v); break;
-    case 12: c.col = TextToInt(v); break;
-    default: c.*kKindChoices[i - 2] = TextToBool(v); break;  // lines 3 to 9
+    case 2: c.stp = TextToInt(v); break;
+    case 3: c.tm1 = TextToInt(v); break;
+    case 4: c.tm2 = TextToFloat(v); break;
+    default: c.col = TextToInt(v); break;
   }
 }
 
@@ -91,10 +96,16 @@ Settings OpenDatFile(const std::u16string& dat_file) {
 
 std::array<std::u16string, kSettingsLines> dat_lines(const Settings& s) {
   const GaibuChoices& c = s.choices;
-  return {IntToText(s.Fmx),   IntToText(s.Fmy),   BoolToText(c.ch1), BoolToText(c.ch2),
-          BoolToText(c.ch3),  BoolToText(c.ch4),  BoolToText(c.ch5), BoolToText(c.ch6),
-          BoolToText(c.ch7),  IntToText(c.stp),   IntToText(c.tm1),  FloatToText(c.tm2),
-          IntToText(c.col)};
+  std::array<std::u16string, kSettingsLines> lines;
+  std::size_t n = 0;
+  lines[n++] = IntToText(s.Fmx);
+  lines[n++] = IntToText(s.Fmy);
+  for (const auto on : kKindChoices) lines[n++] = BoolToText(c.*on);
+  lines[n++] = IntToText(c.stp);
+  lines[n++] = IntToText(c.tm1);
+  lines[n++] = FloatToText(c.tm2);
+  lines[n++] = IntToText(c.col);
+  return lines;
 }
 
 bool SaveDatFile(const std::u16string& dat_file, const Settings& s) {

@@ -16,20 +16,18 @@ struct Settings {
   int Fmx = 50;  // left edge of the dialog, screen pixels
   int Fmy = 50;  // top edge
   GaibuChoices choices;  // ch1..ch7, stp, tm1, tm2, col
-  friend bool operator==(const Settings& a, const Settings& b) {
-    const GaibuChoices &p = a.choices, &q = b.choices;
-    return a.Fmx == b.Fmx && a.Fmy == b.Fmy && p.ch1 == q.ch1 && p.ch2 == q.ch2 &&
-           p.ch3 == q.ch3 && p.ch4 == q.ch4 && p.ch5 == q.ch5 && p.ch6 == q.ch6 &&
-           p.ch7 == q.ch7 && p.stp == q.stp && p.tm1 == q.tm1 && p.tm2 == q.tm2 &&
-           p.col == q.col;
-  }
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-inline constexpr int kSettingsLines = 13;
-// ch1..ch7 in the order of their check boxes and of their lines (3 to 9).
-inline constexpr std::array<bool GaibuChoices::*, 7> kKindChoices = {
-    &GaibuChoices::ch1, &GaibuChoices::ch2, &GaibuChoices::ch3, &GaibuChoices::ch4,
-    &GaibuChoices::ch5, &GaibuChoices::ch6, &GaibuChoices::ch7};
+// The kind choices' members in the order of kChoices: of their check boxes
+// and of their lines, 3 to 9.
+inline constexpr auto kKindChoices = [] {
+  std::array<bool GaibuChoices::*, std::size(kChoices)> on{};
+  for (std::size_t i = 0; i < on.size(); ++i) on[i] = kChoices[i].on;
+  return on;
+}();
+// Fmx, Fmy, the kind choices, stp, tm1, tm2, col.
+inline constexpr int kSettingsLines = 2 + static_cast<int>(kKindChoices.size()) + 4;
 // Items of the marker list, "＊" (index 0) to "×" (index 6).
 inline constexpr std::array<std::u16string_view, 7> kMarkerNames = {
     u"＊", u"○", u"・", u"＋", u"□", u"△", u"×"};

@@ -19,7 +19,7 @@ std::u16string count_text(long long v) {
 std::u16string input_summary(const TJGdata& jg) {
   // Each choice with the records of the kinds it treats, as they were read.
   std::u16string s;
-  for (const ChoiceLabel& choice : kChoices) {
+  for (const KindChoice& choice : kChoices) {
     long long n = 0;
     TreatedKinds::each([&](auto kind) {
       if (Treated<decltype(kind)>::choice == choice.on) n += kind.count(jg);

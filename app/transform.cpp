@@ -14,15 +14,4 @@ GaibuResult run_transformation(TJGdata& jg, const GaibuChoices& c,
   return RunGaibuProc(jg, c, out_path, progress, failed);
 }
 
-TransformResult run_transformation(const std::u16string& in_path, const std::u16string& out_path,
-                                   const GaibuChoices& c, const ProgressFn& progress) {
-  TransformResult r;
-  TJGdata jg;
-  r.input_read = load_input(jg, in_path);
-  const GaibuResult g = run_transformation(jg, c, out_path, progress, FailedSave::Keep);
-  r.points = g.points;
-  r.saved = g.saved;
-  return r;
-}
-
 }  // namespace tx58

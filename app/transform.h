@@ -21,16 +21,4 @@ GaibuResult run_transformation(TJGdata& jg, const GaibuChoices& c,
                               const std::u16string& out_path, const ProgressFn& progress = {},
                               FailedSave failed = FailedSave::Remove);
 
-struct TransformResult {
-  bool input_read = false;  // in_path was there and readable
-  int points = 0;           // points written
-  bool saved = false;       // the answer reached out_path
-};
-
-// Both steps for one file, as the runner does: the answer goes to out_path
-// (which may be in_path), also when the input could not be read; a failed
-// save leaves the file at out_path as it was.
-TransformResult run_transformation(const std::u16string& in_path, const std::u16string& out_path,
-                                   const GaibuChoices& c, const ProgressFn& progress = {});
-
 }  // namespace tx58

@@ -33,19 +33,12 @@ struct UsageError {
   std::string message;
 };
 
-struct KindName {
-  std::string_view name;
-  bool GaibuChoices::*field;
-};
-constexpr std::array<KindName, 7> kKinds = {{
-    {"lines", &GaibuChoices::ch1},
-    {"arcs", &GaibuChoices::ch2},
-    {"linear", &GaibuChoices::ch3},
-    {"polygon", &GaibuChoices::ch4},
-    {"circle", &GaibuChoices::ch5},
-    {"circumference", &GaibuChoices::ch6},
-    {"ring", &GaibuChoices::ch7},
-}};
+// The names --kinds takes, in the table's order and then "all": "lines, arcs, ..., all".
+std::string kind_names() {
+  std::string out;
+  for (const KindChoice& k : kChoices) (out += k.option) += ", ";
+  return out + "all";
+}
 
 // A value as the user gave it, in quotes; control bytes as \xNN, so that a
 // message stays one line whatever the value holds.
@@ -65,22 +58,45 @@ std::string in_quotes(std::string_view s) {
   return out + "\"";
 }
 
+// The help of --kinds, broken where it was before the names came from the table.
+std::string kinds_help() {
+  std::string names = kind_names();
+  const std::size_t last = names.rfind(", ");
+  names.replace(last, 2, ", or ");
+  std::string out = "Kinds to treat, comma-separated: ";
+  std::size_t width = out.size();
+  for (std::size_t start = 0; start < names.size();) {
+    std::size_t end = names.find(", ", start);
+    end = end == std::string::npos ? names.size() : end + 1;
+    const std::string_view word(names.data() + start, end - start);
+    if (width + word.size() > 72) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '\n';
+      width = 0;
+    }
+    out += word;
+    width += word.size();
+    if (end < names.size()) out += ' ', ++width;
+    start = end + 1;
+  }
+  return out + " (default all)";
+}
+
 // Sets ch1..ch7 to exactly the kinds listed.
 void apply_kinds(std::string_view list, GaibuChoices& c) {
   GaibuChoices chosen = c;
-  for (const auto& k : kKinds) chosen.*k.field = false;
+  for (const KindChoice& k : kChoices) chosen.*k.on = false;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
     const std::string_view name = list.substr(start, comma - start);
     bool known = name == "all";
-    for (const auto& k : kKinds) {
-      if (known && name == "all") chosen.*k.field = true;
-      if (name == k.name) chosen.*k.field = known = true;
+    for (const KindChoice& k : kChoices) {
+      if (known && name == "all") chosen.*k.on = true;
+      if (name == k.option) chosen.*k.on = known = true;
     }
     if (!known) {
-      throw UsageError{"--kinds: unknown kind " + in_quotes(name) +
-                       " (lines, arcs, linear, polygon, circle, circumference, ring, all)"};
+      throw UsageError{"--kinds: unknown kind " + in_quotes(name) + " (" + kind_names() + ")"};
     }
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -152,10 +168,7 @@ std::optional<Args> parse_args(int argc, char** argv, std::ostream& out) {
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string(kProgram) + " " + TX58_VERSION);
   app.add_option("FILE", a.file, "Exchange file as the host writes it")->required();
-  auto* kinds = app.add_option(
-      "-k,--kinds", a.kinds,
-      "Kinds to treat, comma-separated: lines, arcs, linear, polygon, circle,\n"
-      "circumference, ring, or all (default all)");
+  auto* kinds = app.add_option("-k,--kinds", a.kinds, kinds_help());
   auto* points = app.add_flag("-p,--points", a.points, "Plain points (the default)");
   auto* markers = app.add_option(
       "-m,--markers", a.markers, "Point markers of kind KIND: 0 to 6, or ＊ ○ ・ ＋ □ △ ×");

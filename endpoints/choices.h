@@ -1,8 +1,11 @@
-// Which of the dialog's choices treats which entity kind, and which end
-// points a treated entity offers, in the order a run visits the kinds (the
-// answer's order). The extraction, the summary and the picture all read it.
+// The dialog's choices, one row per kind choice (kChoices); which choice
+// treats which entity kind, and which end points a treated entity offers, in
+// the order a run visits the kinds (the answer's order). The extraction, the
+// summary, the picture, the settings file, the runner and the dialog all read it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "../exchange/entity_kinds.h"
@@ -17,6 +20,7 @@ struct GaibuChoices {
   int tm1 = 0;       // marker kind index 0..6
   double tm2 = 1.0;  // marker scale
   int col = 0;       // colour list index 0..265
+  friend bool operator==(const GaibuChoices&, const GaibuChoices&) = default;
 };
 
 // The progress texts, in the order they are shown.
@@ -30,15 +34,33 @@ inline constexpr std::u16string_view kStageSldE = u"円周ソリッドデータ�
 inline constexpr std::u16string_view kStageRing = u"円環ソリッドデータ参照中です";
 inline constexpr std::u16string_view kStageSave = u"ファイル生成中です";
 
-// The seven choices and their names in the dialog's count of the selection.
-struct ChoiceLabel {
+// The seven kind choices, one row each, in the order of the dialog's check
+// boxes and of the settings file's lines 3 to 9: the member, its label in the
+// dialog's count of the selection, its name for tx58-run --kinds, and the
+// progress texts of the stages of its kinds in the order they are shown (a
+// kind whose records go on in the stage before takes the empty one).
+struct KindChoice {
   bool GaibuChoices::*on;
   std::u16string_view label;
+  std::string_view option;
+  std::u16string_view stages[2];
 };
-inline constexpr ChoiceLabel kChoices[] = {
-    {&GaibuChoices::ch1, u"線分"},  {&GaibuChoices::ch2, u"円弧"}, {&GaibuChoices::ch3, u"線形S"},
-    {&GaibuChoices::ch4, u"多角S"}, {&GaibuChoices::ch5, u"円S"},  {&GaibuChoices::ch6, u"円周S"},
-    {&GaibuChoices::ch7, u"円環S"}};
+inline constexpr KindChoice kChoices[] = {
+    {&GaibuChoices::ch1, u"線分", "lines", {kStageLine, {}}},
+    {&GaibuChoices::ch2, u"円弧", "arcs", {kStageArc, {}}},
+    {&GaibuChoices::ch3, u"線形S", "linear", {kStageSld2, {}}},
+    {&GaibuChoices::ch4, u"多角S", "polygon", {kStageSld3, kStageSld4}},
+    {&GaibuChoices::ch5, u"円S", "circle", {kStageSldC, {}}},
+    {&GaibuChoices::ch6, u"円周S", "circumference", {kStageSldE, {}}},
+    {&GaibuChoices::ch7, u"円環S", "ring", {kStageRing, {}}},
+};
+
+// The choice of row Row treats the kind, behind stage text Stage of the row.
+template <std::size_t Row, std::size_t Stage = 0>
+struct ChosenBy {
+  static constexpr bool GaibuChoices::*choice = kChoices[Row].on;
+  static constexpr std::u16string_view stage = kChoices[Row].stages[Stage];
+};
 
 // True for an entity the run passes by: a "z3" line before it set bit 4.
 bool AttrSkipped(const TJwwEntAttr& att);
@@ -85,15 +107,10 @@ struct Corners {
 };
 
 template <>
-struct Treated<LineKind> : Corners<2> {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch1;
-  static constexpr std::u16string_view stage = kStageLine;
-};
+struct Treated<LineKind> : Corners<2>, ChosenBy<0> {};
 
 template <>
-struct Treated<ArcKind> {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch2;
-  static constexpr std::u16string_view stage = kStageArc;
+struct Treated<ArcKind> : ChosenBy<1> {
   static constexpr int most = 2;
   static bool Offered(const TJwwEntArc& e) {
     return !AttrSkipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
@@ -109,22 +126,13 @@ struct Treated<ArcKind> {
 };
 
 template <>
-struct Treated<Sld2Kind> : Corners<2> {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch3;
-  static constexpr std::u16string_view stage = kStageSld2;
-};
+struct Treated<Sld2Kind> : Corners<2>, ChosenBy<2> {};
 
 template <>
-struct Treated<Sld3Kind> : Corners<3> {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch4;
-  static constexpr std::u16string_view stage = kStageSld3;
-};
+struct Treated<Sld3Kind> : Corners<3>, ChosenBy<3> {};
 
 template <>
-struct Treated<Sld4Kind> : Corners<4> {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch4;
-  static constexpr std::u16string_view stage = kStageSld4;
-};
+struct Treated<Sld4Kind> : Corners<4>, ChosenBy<3, 1> {};
 
 // Arc-shaped solids, offered unless skipped or of shape code 100 (rings: of no sweep).
 struct ArcSolids {
@@ -136,9 +144,7 @@ struct ArcSolids {
 
 // Circle solids add the centre for fl 0 and the tangent crossing for fl -1.
 template <>
-struct Treated<SldCKind> : ArcSolids {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch5;
-  static constexpr std::u16string_view stage = kStageSldC;
+struct Treated<SldCKind> : ArcSolids, ChosenBy<4> {
   static constexpr int most = 3;
   template <class Add>
   static void Ends(const TJwwEntSldC& e, Add&& add) {
@@ -155,9 +161,7 @@ struct Treated<SldCKind> : ArcSolids {
 
 // Circumference solids offer only their two arc ends.
 template <>
-struct Treated<SldEKind> : ArcSolids {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch6;
-  static constexpr std::u16string_view stage = kStageSldE;
+struct Treated<SldEKind> : ArcSolids, ChosenBy<5> {
   static constexpr int most = 2;
   template <class Add>
   static void Ends(const TJwwEntSldC& e, Add&& add) {
@@ -167,9 +171,7 @@ struct Treated<SldEKind> : ArcSolids {
 
 // Ring solids: the ends of the outer edge, then of the inner one.
 template <>
-struct Treated<SldOKind> : ArcSolids {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch7;
-  static constexpr std::u16string_view stage = kStageRing;
+struct Treated<SldOKind> : ArcSolids, ChosenBy<6> {
   static constexpr int most = 4;
   template <class Add>
   static void Ends(const TJwwEntSldD& e, Add&& add) {
@@ -180,9 +182,7 @@ struct Treated<SldOKind> : ArcSolids {
 
 // Rings of a width go on in the ring stage; their inner edge has its own flatness.
 template <>
-struct Treated<SldGKind> : ArcSolids {
-  static constexpr bool GaibuChoices::*choice = &GaibuChoices::ch7;
-  static constexpr std::u16string_view stage = {};
+struct Treated<SldGKind> : ArcSolids, ChosenBy<6, 1> {
   static constexpr int most = 4;
   template <class Add>
   static void Ends(const TJwwEntSldD& e, Add&& add) {
@@ -201,7 +201,33 @@ struct Treated<SldGKind> : ArcSolids {
 using TreatedKinds = KindList<LineKind, ArcKind, Sld2Kind, Sld3Kind, Sld4Kind, SldCKind,
                               SldEKind, SldOKind, SldGKind>;
 
-inline constexpr std::size_t kTreatedKinds = 9;
+inline constexpr std::size_t kTreatedKinds = TreatedKinds::size;
+
+// A kind with a Treated is in TreatedKinds, and the other way round (B: an
+// incomplete Treated): a Treated alone would never be visited.
+template <class Kind>
+concept has_treated = requires { Treated<Kind>::most; };
+static_assert([]<class... K>(KindList<K...>) {
+  return ((has_treated<K> == TreatedKinds::holds<K>) && ...);
+}(AllKinds{}));
+static_assert([]<class... K>(KindList<K...>) {
+  return (AllKinds::holds<K> && ...);
+}(TreatedKinds{}));
+
+// Every stage text of the choices is shown by one treated kind, in the
+// table's order: a choice without its kinds, or a kind behind no choice's
+// text, fails the build.
+static_assert([]<class... K>(KindList<K...>) {
+  std::array<std::u16string_view, 2 * std::size(kChoices)> want{}, shown{};
+  std::size_t n = 0, m = 0;
+  for (const KindChoice& c : kChoices) {
+    for (const auto t : c.stages) {
+      if (!t.empty()) want[n++] = t;
+    }
+  }
+  ((Treated<K>::stage.empty() ? void() : void(shown[m++] = Treated<K>::stage)), ...);
+  return n == m && want == shown;
+}(TreatedKinds{}));
 
 // True when choices c treat this record of kind Kind.
 template <class Kind>

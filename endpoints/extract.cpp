@@ -22,7 +22,7 @@ namespace {
 
 using ld = long double;
 
-constexpr ld kArcSweepTol = 1e-10L;
+constexpr ld kArcSweepTol = kTolerance;
 constexpr ld kRingSweepTol = 1e-12L;
 constexpr ld kTwoPi = 2 * std::numbers::pi_v<ld>;
 static_assert(kTwoPi == 6.283185307179586477L);

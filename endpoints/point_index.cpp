@@ -16,6 +16,7 @@
 #include <cerrno>
 #endif
 
+#include "exchange/records.h"
 #include "platform/memory.h"
 
 namespace tx58 {
@@ -23,7 +24,7 @@ namespace tx58 {
 namespace {
 
 // 1e-10 held in long double, as the comparison of every earlier point uses it.
-constexpr long double kSamePoint = 1e-10L;
+constexpr long double kSamePoint = kTolerance;
 
 // Cells are 2^-30 (about 9.3e-10) wide, a power of two so that v * 2^30 is
 // exact. A match lies at most 1e-10 (0.108 cell) away, so only a coordinate

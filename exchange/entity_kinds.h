@@ -13,21 +13,23 @@
 
 namespace tx58 {
 
-// Names of the kind codes 1..15; 0 names a code that is not a kind.
-inline constexpr std::string_view kEntKindNames[16] = {
-    "?",      "line",   "circle", "arc",    "text",   "point",  "marker", "dim",
-    "block",  "solid2", "solid3", "solid4", "solidC", "solidE", "solidO", "solidG"};
+// A kind's name as a template argument, so that the name stands beside the
+// kind's other facts in its one line below.
+template <std::size_t N>
+struct kind_name_text {
+  char text[N];
+  constexpr kind_name_text(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
 
-inline constexpr std::string_view EntKindName(int yn) {
-  return yn >= 1 && yn <= 15 ? kEntKindNames[yn] : kEntKindNames[0];
-}
-
-template <EntKind Code, class Record, std::vector<Record> TJGdata::*Array,
-          int TJGdata::*Count>
+template <EntKind Code, kind_name_text Name, class Record, std::vector<Record> DataState::*Array,
+          int DataState::*Count>
 struct EntityKind {
   using record_type = Record;
   static constexpr EntKind code = Code;
-  static constexpr std::string_view name() { return kEntKindNames[Code]; }
+  static constexpr std::string_view name() { return Name.view(); }
 
   static std::vector<Record>& records(TJGdata& d) { return d.*Array; }
   static const std::vector<Record>& records(const TJGdata& d) { return d.*Array; }
@@ -42,24 +44,43 @@ struct EntityKind {
   }
 };
 
-using LineKind = EntityKind<kKindLine, TJwwEntLine, &TJGdata::EntLine, &TJGdata::EntLineN>;
-using CircleKind = EntityKind<kKindCircle, TJwwEntCircle, &TJGdata::EntCirc, &TJGdata::EntCircN>;
-using ArcKind = EntityKind<kKindArc, TJwwEntArc, &TJGdata::EntArc, &TJGdata::EntArcN>;
-using TextKind = EntityKind<kKindText, TJwwEntText, &TJGdata::EntText, &TJGdata::EntTextN>;
-using PntKind = EntityKind<kKindPnt, TJwwEntPnt, &TJGdata::EntPnt, &TJGdata::EntPntN>;
-using MarkKind = EntityKind<kKindMark, TJwwEntMark, &TJGdata::EntMark, &TJGdata::EntMarkN>;
-using DimKind = EntityKind<kKindDim, TJwwEntDim, &TJGdata::EntDim, &TJGdata::EntDimN>;
-using BlkKind = EntityKind<kKindBlk, TJwwEntBlk, &TJGdata::EntBlk, &TJGdata::EntBlkN>;
-using Sld2Kind = EntityKind<kKindSld2, TJwwEntSld2, &TJGdata::EntSld2, &TJGdata::EntSld2N>;
-using Sld3Kind = EntityKind<kKindSld3, TJwwEntSld3, &TJGdata::EntSld3, &TJGdata::EntSld3N>;
-using Sld4Kind = EntityKind<kKindSld4, TJwwEntSld4, &TJGdata::EntSld4, &TJGdata::EntSld4N>;
-using SldCKind = EntityKind<kKindSldC, TJwwEntSldC, &TJGdata::EntSldC, &TJGdata::EntSldCN>;
-using SldEKind = EntityKind<kKindSldE, TJwwEntSldC, &TJGdata::EntSldE, &TJGdata::EntSldEN>;
-using SldOKind = EntityKind<kKindSldO, TJwwEntSldD, &TJGdata::EntSldO, &TJGdata::EntSldON>;
-using SldGKind = EntityKind<kKindSldG, TJwwEntSldD, &TJGdata::EntSldG, &TJGdata::EntSldGN>;
+using LineKind = EntityKind<kKindLine, "line", TJwwEntLine, &TJGdata::EntLine, &TJGdata::EntLineN>;
+using CircleKind =
+    EntityKind<kKindCircle, "circle", TJwwEntCircle, &TJGdata::EntCirc, &TJGdata::EntCircN>;
+using ArcKind = EntityKind<kKindArc, "arc", TJwwEntArc, &TJGdata::EntArc, &TJGdata::EntArcN>;
+using TextKind = EntityKind<kKindText, "text", TJwwEntText, &TJGdata::EntText, &TJGdata::EntTextN>;
+using PntKind = EntityKind<kKindPnt, "point", TJwwEntPnt, &TJGdata::EntPnt, &TJGdata::EntPntN>;
+using MarkKind =
+    EntityKind<kKindMark, "marker", TJwwEntMark, &TJGdata::EntMark, &TJGdata::EntMarkN>;
+using DimKind = EntityKind<kKindDim, "dim", TJwwEntDim, &TJGdata::EntDim, &TJGdata::EntDimN>;
+using BlkKind = EntityKind<kKindBlk, "block", TJwwEntBlk, &TJGdata::EntBlk, &TJGdata::EntBlkN>;
+using Sld2Kind =
+    EntityKind<kKindSld2, "solid2", TJwwEntSld2, &TJGdata::EntSld2, &TJGdata::EntSld2N>;
+using Sld3Kind =
+    EntityKind<kKindSld3, "solid3", TJwwEntSld3, &TJGdata::EntSld3, &TJGdata::EntSld3N>;
+using Sld4Kind =
+    EntityKind<kKindSld4, "solid4", TJwwEntSld4, &TJGdata::EntSld4, &TJGdata::EntSld4N>;
+using SldCKind =
+    EntityKind<kKindSldC, "solidC", TJwwEntSldC, &TJGdata::EntSldC, &TJGdata::EntSldCN>;
+using SldEKind =
+    EntityKind<kKindSldE, "solidE", TJwwEntSldC, &TJGdata::EntSldE, &TJGdata::EntSldEN>;
+using SldOKind =
+    EntityKind<kKindSldO, "solidO", TJwwEntSldD, &TJGdata::EntSldO, &TJGdata::EntSldON>;
+using SldGKind =
+    EntityKind<kKindSldG, "solidG", TJwwEntSldD, &TJGdata::EntSldG, &TJGdata::EntSldGN>;
 
 template <class... K>
 struct KindList {
+  static constexpr std::size_t size = sizeof...(K);
+  // The position of the kind with code yn in the list; size for a code that is none.
+  static constexpr std::size_t index_of(int yn) {
+    std::size_t i = 0, at = size;
+    ((at = at == size && K::code == yn ? i : at, ++i), ...);
+    return at;
+  }
+  // Whether Kind is in the list.
+  template <class Kind>
+  static constexpr bool holds = (std::is_same_v<Kind, K> || ...);
   // Calls f(K{}) for each kind, in code order.
   template <class F>
   static void each(F&& f) {
@@ -86,6 +107,13 @@ struct KindList {
 using AllKinds = KindList<LineKind, CircleKind, ArcKind, TextKind, PntKind, MarkKind, DimKind,
                           BlkKind, Sld2Kind, Sld3Kind, Sld4Kind, SldCKind, SldEKind, SldOKind,
                           SldGKind>;
+inline constexpr std::size_t kKindCount = AllKinds::size;
+
+// No two kinds share a code: EntNo's yn names one kind.
+static_assert([]<class... K>(KindList<K...>) {
+  std::size_t i = 0;
+  return ((AllKinds::index_of(K::code) == i++) && ...);
+}(AllKinds{}));
 
 // f(kind) for every kind; kind has code, name(), records(d), count(d), held(d), at(d, no).
 template <class F>

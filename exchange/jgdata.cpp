@@ -1,5 +1,7 @@
 #include "exchange/jgdata.h"
 
+#include <utility>
+
 #include "exchange/entity_kinds.h"
 
 namespace tx58 {
@@ -9,52 +11,11 @@ TJGdata::TJGdata() { DataInit(); }
 TJGdata::~TJGdata() { DataFree(); }
 
 void TJGdata::DataInit() {
-  S_Init();  // flags and the pen, as the writer starts them
-  w_IPNo = 0;
-  w_Attr = 0;
-  w_CrvNo = 0;
-  w_CrvFl = false;
-  w_DimFl = false;
-
-  MojiCode = false;
-  Jikukaku = 0.0;
-  ZumenFile.clear();
-  LGrpScale.fill(1.0);
-  ZumenXsize = 1189.0;
-  ZumenYsize = 841.0;
-  for (auto& m : Mojisyu) m = TMojisyu{3.0, 3.0, 0.0, 2};
-  Zusun = false;
-  AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
-  CurLGrp = CurLay = 0;
-  CurCol = 1;
-  CurLtp = 1;
-  CurWid = 0;
-  CurMjs = 1;
-  CurMjsW = 2.0;
-  CurMjsH = 2.0;
-  CurMjsD = 0.0;
-  CurMjsC = 1;
-  CurFont.clear();
-  IPoints.assign(100, TJwwIndPoint{});
-  IPointN = 0;
-  WidF = false;
-  LGrpStat.assign(16, 0);
-  LGrpName.assign(16, std::u16string());
-  LayStat.assign(256, 0);
-  LayName.assign(256, std::u16string());
-
-  auto release = [](auto& v, int& n) {
-    std::decay_t<decltype(v)>().swap(v);
-    n = 0;
-  };
-  release(EntNo, EntN);
-  ForEachKind([&](auto kind) { release(kind.records(*this), kind.count(*this)); });
-  EntSunLine = TJwwEntLine{};
-  EntSunLine.att = TJwwEntAttr{0, 0, 0, 1, 1, 0, 0};
-  EntSunLine.x2 = 1.0;
-  release(t_Mem, t_MemN);
-  release(t_PLine, t_PLineN);
-  aCol = aSCol = 0;
+  // Every member's start value, the writer's state among them; the arrays'
+  // storage goes with the old values (swapped, not assigned: g++ 12 at -O3
+  // warns falsely of the temporary's shared font).
+  DataState fresh;
+  std::swap(static_cast<DataState&>(*this), fresh);
 }
 
 void TJGdata::DataFree() {

@@ -16,6 +16,14 @@
 
 namespace tx58 {
 
+// An array with every element v.
+template <std::size_t N, class T>
+constexpr std::array<T, N> filled(const T& v) {
+  std::array<T, N> a{};
+  a.fill(v);
+  return a;
+}
+
 // One entry of the host's text sizes.
 struct TMojisyu {
   double MjsW = 0, MjsH = 0, MjsD = 0;
@@ -30,7 +38,108 @@ enum class FailedSave { Remove, Keep };
 // The Escape key held down; the bulk writers' cancel test unless given one.
 [[deprecated("use EscPressed")]] inline bool EscapeHeld() { return EscPressed(); }
 
-class TJGdata {
+// What the writer remembers: the attributes it last wrote and which of them
+// it must write next whatever they hold (every force flag set). The members'
+// initialisers are the start values; S_Init assigns a fresh WriterState.
+struct WriterState {
+  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
+       w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+  int w_LGrp = 0;
+  int w_Lay = 0;
+  int w_Col = 1;
+  int w_Ltp = 1;
+  int w_Wid = 0;
+  int w_Mjs = 1;
+  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
+  int w_MjsC = 1;
+  int w_Mbs = 0;
+  SharedText w_Font = u"<ＭＳ ゴシック>";  // shared by the texts that take it over
+  int w_PtCol = 1;
+  int w_SlCol = 0;
+  friend bool operator==(const WriterState&, const WriterState&) = default;
+};
+
+// Everything of TJGdata that DataInit starts afresh (the colour table RGB
+// aside): the writer's state, the rest of the running attribute state, the
+// header's values, the layer tables, every record and the command buffer.
+// The members' initialisers are the start values; DataInit assigns a fresh
+// DataState, so a member added here is reset with the others.
+struct DataState : WriterState {
+  // ---- the rest of the running attribute state, shared by reader and writer
+  int w_IPNo = 0;
+  int w_Attr = 0;
+  int w_CrvNo = 0;
+  bool w_CrvFl = false;
+  bool w_DimFl = false;
+
+  // ---- public fields
+  bool MojiCode = false;  // input began with a UTF-8 mark: answer in UTF-8
+  double Jikukaku = 0.0;
+  std::u16string ZumenFile;
+  std::array<double, 16> LGrpScale = filled<16>(1.0);
+  double ZumenXsize = 1189.0, ZumenYsize = 841.0;
+  std::array<TMojisyu, 11> Mojisyu = filled<11>(TMojisyu{3.0, 3.0, 0.0, 2});  // indices 1..10
+  bool Zusun = false;
+  double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
+  int CurLGrp = 0, CurLay = 0;
+  int CurCol = 1, CurLtp = 1, CurWid = 0;
+  int CurMjs = 1;
+  double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
+  int CurMjsC = 1;
+  SharedText CurFont;
+  std::vector<TJwwIndPoint> IPoints = std::vector<TJwwIndPoint>(100);  // by number 1..99
+  int IPointN = 0;
+  bool WidF = false;
+  std::vector<int> LGrpStat = std::vector<int>(16);
+  std::vector<std::u16string> LGrpName = std::vector<std::u16string>(16);
+  std::vector<int> LayStat = std::vector<int>(256);  // group * 16 + layer
+  std::vector<std::u16string> LayName = std::vector<std::u16string>(256);
+
+  int EntN = 0;
+  std::vector<TJwwEntNo> EntNo;
+  int EntLineN = 0;
+  std::vector<TJwwEntLine> EntLine;
+  // Pending dimension line.
+  TJwwEntLine EntSunLine = {TJwwEntAttr{0, 0, 0, 1, 1, 0, 0}, 0, 0, 0, 1.0, 0};
+  int EntCircN = 0;
+  std::vector<TJwwEntCircle> EntCirc;
+  int EntArcN = 0;
+  std::vector<TJwwEntArc> EntArc;
+  int EntTextN = 0;
+  std::vector<TJwwEntText> EntText;
+  int EntPntN = 0;
+  std::vector<TJwwEntPnt> EntPnt;
+  int EntMarkN = 0;
+  std::vector<TJwwEntMark> EntMark;
+  int EntDimN = 0;
+  std::vector<TJwwEntDim> EntDim;
+  int EntBlkN = 0;
+  std::vector<TJwwEntBlk> EntBlk;
+  int EntSld2N = 0;
+  std::vector<TJwwEntSld2> EntSld2;
+  int EntSld3N = 0;
+  std::vector<TJwwEntSld3> EntSld3;
+  int EntSld4N = 0;
+  std::vector<TJwwEntSld4> EntSld4;
+  int EntSldCN = 0;
+  std::vector<TJwwEntSldC> EntSldC;
+  int EntSldEN = 0;
+  std::vector<TJwwEntSldC> EntSldE;
+  int EntSldON = 0;
+  std::vector<TJwwEntSldD> EntSldO;
+  int EntSldGN = 0;
+  std::vector<TJwwEntSldD> EntSldG;
+
+  int t_MemN = 0;
+  CommandLines t_Mem;  // output command lines
+  int t_PLineN = 0;
+  std::vector<TJwwPLine> t_PLine;  // polyline segments
+
+  int aCol = 0, aSCol = 0;  // display colours of the appends
+};
+
+// The state above, public as the host's own names, and what works on it.
+class TJGdata : public DataState {
  public:
   TJGdata();   // Create: zeroed storage, then DataInit
   ~TJGdata();  // Destroy: DataFree
@@ -241,92 +350,6 @@ class TJGdata {
   // Discards every line collected in the command buffer.
   void StopJwwGaibu();
 
-  // ---- the running attribute state, shared by reader and writer.
-  // Public so that tests and tools can look at it; only this class writes it.
-  bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-       w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-  int w_IPNo = 0;
-  int w_LGrp = 0;
-  int w_Lay = 0;
-  int w_Col = 1;
-  int w_Ltp = 1;
-  int w_Wid = 0;
-  int w_Mjs = 1;
-  double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-  int w_MjsC = 1;
-  int w_Mbs = 0;
-  SharedText w_Font;  // shared by the texts that take it over
-  int w_Attr = 0;
-  int w_CrvNo = 0;
-  bool w_CrvFl = false;
-  bool w_DimFl = false;
-  int w_PtCol = 1;
-  int w_SlCol = 0;
-
-  // ---- public fields
-  bool MojiCode = false;  // input began with a UTF-8 mark: answer in UTF-8
-  double Jikukaku = 0.0;
-  std::u16string ZumenFile;
-  std::array<double, 16> LGrpScale{};
-  double ZumenXsize = 1189.0, ZumenYsize = 841.0;
-  std::array<TMojisyu, 11> Mojisyu{};  // indices 1..10
-  std::array<int, 357> RGB{};          // indices 1..356; DataInit leaves it alone
-  bool Zusun = false;
-  double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
-  int CurLGrp = 0, CurLay = 0;
-  int CurCol = 1, CurLtp = 1, CurWid = 0;
-  int CurMjs = 1;
-  double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
-  int CurMjsC = 1;
-  SharedText CurFont;
-  std::vector<TJwwIndPoint> IPoints;  // length 100, by number 1..99
-  int IPointN = 0;
-  bool WidF = false;
-  std::vector<int> LGrpStat;             // 16
-  std::vector<std::u16string> LGrpName;  // 16
-  std::vector<int> LayStat;              // 256, group * 16 + layer
-  std::vector<std::u16string> LayName;   // 256
-
-  int EntN = 0;
-  std::vector<TJwwEntNo> EntNo;
-  int EntLineN = 0;
-  std::vector<TJwwEntLine> EntLine;
-  TJwwEntLine EntSunLine;  // pending dimension line
-  int EntCircN = 0;
-  std::vector<TJwwEntCircle> EntCirc;
-  int EntArcN = 0;
-  std::vector<TJwwEntArc> EntArc;
-  int EntTextN = 0;
-  std::vector<TJwwEntText> EntText;
-  int EntPntN = 0;
-  std::vector<TJwwEntPnt> EntPnt;
-  int EntMarkN = 0;
-  std::vector<TJwwEntMark> EntMark;
-  int EntDimN = 0;
-  std::vector<TJwwEntDim> EntDim;
-  int EntBlkN = 0;
-  std::vector<TJwwEntBlk> EntBlk;
-  int EntSld2N = 0;
-  std::vector<TJwwEntSld2> EntSld2;
-  int EntSld3N = 0;
-  std::vector<TJwwEntSld3> EntSld3;
-  int EntSld4N = 0;
-  std::vector<TJwwEntSld4> EntSld4;
-  int EntSldCN = 0;
-  std::vector<TJwwEntSldC> EntSldC;
-  int EntSldEN = 0;
-  std::vector<TJwwEntSldC> EntSldE;
-  int EntSldON = 0;
-  std::vector<TJwwEntSldD> EntSldO;
-  int EntSldGN = 0;
-  std::vector<TJwwEntSldD> EntSldG;
-
-  int t_MemN = 0;
-  CommandLines t_Mem;  // output command lines
-  int t_PLineN = 0;
-  std::vector<TJwwPLine> t_PLine;  // polyline segments
-
-  int aCol = 0, aSCol = 0;  // display colours of the appends
 
  private:
   // ---- writer internals (writer_buffer.cpp)
@@ -347,6 +370,9 @@ class TJGdata {
   int ConvCol(int col) const;
   int ConvLtp(int ltp) const;
   SharedText font_given_, cur_font_given_, font_written_;  // what the last call saw and left
+
+ public:
+  std::array<int, 357> RGB{};  // indices 1..356; DataInit leaves it alone
 
 };
 

@@ -195,6 +195,11 @@ enum EntKind : int {
   kKindSldG = 15,
 };
 
+// The one tolerance of coordinates and lengths, held in long double (a double
+// of exactly 1e-10 lies just above it): what lies closer is one point, what is
+// shorter is no entity.
+inline constexpr long double kTolerance = 1e-10L;
+
 // Text kind code (index) to keyword; shared by reader and writer.
 inline constexpr std::array<std::u16string_view, 10> kTextKindKeyword = {
     u"ch", u"cv", u"cs", u"cr", u"co", u"cp", u"ct", u"ck", u"cz", u"c2"};

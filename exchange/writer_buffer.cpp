@@ -16,28 +16,7 @@
 
 namespace tx58 {
 
-namespace {
-constexpr char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
-}
-
-void TJGdata::S_Init() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
-  w_Mbs = 0;
-  w_Font = kDefaultFont;
-  w_PtCol = 1;
-  w_SlCol = 0;
-}
+void TJGdata::S_Init() { static_cast<WriterState&>(*this) = WriterState{}; }
 
 void TJGdata::SendMem(std::u16string s) { send_line(s); }
 

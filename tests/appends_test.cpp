@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "exchange/entity_kinds.h"
 #include "exchange/jgdata.h"
 #include "text/color.h"
 
@@ -15,18 +17,16 @@ constexpr double kFar = 2e-10;
 
 // Every count, the order list and its length: what a refused append must not touch.
 struct Counts {
-  int n[16];
+  std::array<int, kKindCount> n;  // by place in AllKinds
   int ent_n;
   std::size_t ent_no_len;
   friend bool operator==(const Counts&, const Counts&) = default;
 };
 
 Counts counts(const TJGdata& d) {
-  return {{0, d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN, d.EntMarkN, d.EntDimN,
-           d.EntBlkN, d.EntSld2N, d.EntSld3N, d.EntSld4N, d.EntSldCN, d.EntSldEN, d.EntSldON,
-           d.EntSldGN},
-          d.EntN,
-          d.EntNo.size()};
+  Counts c{{}, d.EntN, d.EntNo.size()};
+  ForEachKind([&](auto kind) { c.n[AllKinds::index_of(kind.code)] = kind.count(d); });
+  return c;
 }
 
 TEST(AppendSetters, ValuesAndFallbacks) {
@@ -281,10 +281,12 @@ TEST(EntityAppends, RefusedOrAdded) {
     Counts want = counts(d);
     c.run(d);
     if (c.kind != 0) {
-      ++want.n[c.kind];
+      const std::size_t k = AllKinds::index_of(c.kind);
+      ASSERT_LT(k, kKindCount);
+      ++want.n[k];
       ++want.ent_n;
       ASSERT_EQ(d.EntN, 2);
-      EXPECT_EQ(d.EntNo[1], (TJwwEntNo{c.kind, want.n[c.kind] - 1}));
+      EXPECT_EQ(d.EntNo[1], (TJwwEntNo{c.kind, want.n[k] - 1}));
     }
     EXPECT_EQ(counts(d), want);
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "exchange/entity_kinds.h"
 #include "reader_support.h"
 
 namespace tx58 {
@@ -21,10 +22,10 @@ TEST(JGdata, FreshObject) {
   TJGdata d;
   EXPECT_EQ(d.EntN, 0);
   EXPECT_TRUE(d.EntNo.empty());
-  EXPECT_EQ(d.EntLineN + d.EntCircN + d.EntArcN + d.EntTextN + d.EntPntN + d.EntMarkN +
-                d.EntDimN + d.EntBlkN + d.EntSld2N + d.EntSld3N + d.EntSld4N + d.EntSldCN +
-                d.EntSldEN + d.EntSldON + d.EntSldGN,
-            0);
+  ForEachKind([&](auto kind) {
+    EXPECT_EQ(kind.count(d), 0) << kind.name();
+    EXPECT_TRUE(kind.records(d).empty()) << kind.name();
+  });
   EXPECT_EQ(d.IPoints.size(), 100u);
   EXPECT_EQ(d.LayName.size(), 256u);
   EXPECT_EQ(d.LayStat.size(), 256u);
@@ -136,10 +137,13 @@ TEST(JGdata, DataInitResetsAllButRGB) {
   d->DataInit();
   EXPECT_EQ(d->EntN, 0);
   EXPECT_TRUE(d->EntNo.empty());
-  EXPECT_EQ(d->EntLineN, 0);
-  EXPECT_TRUE(d->EntLine.empty());
-  EXPECT_TRUE(d->EntCirc.empty());
-  EXPECT_TRUE(d->EntText.empty());
+  ForEachKind([&](auto kind) {
+    EXPECT_EQ(kind.count(*d), 0) << kind.name();
+    EXPECT_TRUE(kind.records(*d).empty()) << kind.name();
+    EXPECT_EQ(kind.records(*d).capacity(), 0u) << kind.name() << ": the storage goes too";
+  });
+  EXPECT_EQ(static_cast<const WriterState&>(*d), WriterState{});
+  EXPECT_EQ(d->EntSunLine, (TJwwEntLine{{0, 0, 0, 1, 1, 0, 0}, 0, 0, 0, 1, 0}));
   EXPECT_EQ(d->LGrpStat[3], 0);
   EXPECT_TRUE(d->LGrpName[3].empty());
   EXPECT_FALSE(d->IPoints[4].flg);
@@ -153,6 +157,30 @@ TEST(JGdata, DataInitResetsAllButRGB) {
   // The first-value flags are back: the next read takes its own current values.
   d->ReadTempText(u"lc7\nlc8\n");
   EXPECT_EQ(d->CurCol, 7);
+}
+
+// S_Init forgets everything the writer remembers, and only that: what the
+// reader follows (the curve, the attribute bits) stays.
+TEST(JGdata, SInitBringsBackTheWriterStartState) {
+  TJGdata d;
+  d.S_LGrp(3);
+  d.S_Lay(4);
+  d.S_Col(5, 0);
+  d.S_Ltp(2, 0);
+  d.WidF = true;
+  d.S_Wid(3);
+  d.S_Mjs(0, 4, 5, 1, 3, 0);
+  d.S_Mbs(2);
+  d.S_Font(u"Arial");
+  d.S_PCol(6, 0);
+  d.S_SCol(0x123456);
+  d.w_CrvNo = 7;
+  d.w_Attr = 4;
+  ASSERT_NE(static_cast<const WriterState&>(d), WriterState{});
+  d.S_Init();
+  EXPECT_EQ(static_cast<const WriterState&>(d), WriterState{});
+  EXPECT_EQ(d.w_CrvNo, 7);
+  EXPECT_EQ(d.w_Attr, 4);
 }
 
 }  // namespace

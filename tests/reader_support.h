@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/entity_kinds.h"
 #include "exchange/jgdata.h"
 
 namespace tx58::testing_support {
@@ -40,16 +42,14 @@ const T& rec(const std::vector<T>& a, int count, int k) {
 // Every EntNo entry points at an existing record of its kind, and the kind
 // counts add up to EntN.
 inline ::testing::AssertionResult file_order_consistent(const TJGdata& d) {
-  const int counts[16] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-                          d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                          d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
   int total = 0;
-  for (int k = 1; k < 16; ++k) total += counts[k];
+  ForEachKind([&](auto kind) { total += kind.count(d); });
   if (total != d.EntN) return ::testing::AssertionFailure() << "EntN " << d.EntN << " vs " << total;
-  int seen[16] = {};
+  std::array<int, kKindCount> seen{};  // by place in AllKinds
   for (int i = 0; i < d.EntN; ++i) {
     const auto& e = d.EntNo[static_cast<std::size_t>(i)];
-    if (e.yn < 1 || e.yn > 15 || e.no != seen[e.yn]++)
+    const std::size_t k = AllKinds::index_of(e.yn);
+    if (k == kKindCount || e.no != seen[k]++)
       return ::testing::AssertionFailure() << "EntNo[" << i << "] = " << e.yn << "/" << e.no;
   }
   return ::testing::AssertionSuccess();

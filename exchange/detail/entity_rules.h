@@ -14,7 +14,7 @@
 namespace tx58::rules {
 
 // Compared in extended precision: a double of exactly 1e-10 lies just above it.
-inline constexpr long double kEps = 1e-10L;
+inline constexpr long double kEps = kTolerance;
 
 inline bool coincide(double px, double py, double qx, double qy) {
   return std::fabs(static_cast<long double>(qx) - px) < kEps &&

@@ -9,6 +9,7 @@ namespace tx58 {
 
 template <class Kind>
 typename Kind::record_type& AddRecord(TJGdata& d) {
+  static_assert(AllKinds::holds<Kind>, "a kind outside AllKinds is never walked, written or drawn");
   auto& a = Kind::records(d);
   int& count = Kind::count(d);
   keep_in_step(a, count);  // so that EntNo gets the index the record will have

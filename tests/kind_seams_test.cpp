@@ -1,0 +1,108 @@
+// Every place a kind must reach, tried for every kind of AllKinds: a kind
+// added to the list without its sample here does not compile, and one that
+// the reader, the bulk writer or the picture misses fails below.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/preview.h"
+#include "app/preview_shapes.h"
+#include "exchange/entity_kinds.h"
+#include "tests/reader_support.h"
+
+namespace tx58 {
+namespace {
+
+using testing_support::lines_of;
+using testing_support::read_text;
+
+// Sample<Kind>: input the reader turns into one record of the kind (and
+// nothing else), and whether the bulk writer writes such a record back.
+template <class Kind>
+struct Sample;
+
+#define TX58_SAMPLE(Kind, Text, Written)                  \
+  template <>                                             \
+  struct Sample<Kind> {                                   \
+    static constexpr std::u16string_view text = Text;     \
+    static constexpr bool written = Written;              \
+  }
+
+TX58_SAMPLE(LineKind, u"0 0 10 0\n", true);
+TX58_SAMPLE(CircleKind, u"ci 0 0 5\n", true);
+TX58_SAMPLE(ArcKind, u"ci 0 0 5 0 90 1 0\n", true);
+TX58_SAMPLE(TextKind, u"ch 0 0 1 0 \"abc\n", true);
+TX58_SAMPLE(PntKind, u"pt 1 2\n", true);
+TX58_SAMPLE(MarkKind, u"pt 1 2 1.5 30 3\n", true);
+TX58_SAMPLE(DimKind, u"msg\n0 0 10 0\ncs 5 1 2 0 \"10\n", true);
+TX58_SAMPLE(BlkKind, u"BL 0 0 door\n", false);  // blocks are never written back
+TX58_SAMPLE(Sld2Kind, u"sl 0 0 1 1\n", true);
+TX58_SAMPLE(Sld3Kind, u"sl 0 0 1 0 1 1\n", true);
+TX58_SAMPLE(Sld4Kind, u"sl 0 0 2 0 2 2 0 2\n", true);
+TX58_SAMPLE(SldCKind, u"sc 1 2 3 1 0 0 1 0\n", true);
+TX58_SAMPLE(SldEKind, u"se 1 2 3 1 0 0 1 100\n", true);
+TX58_SAMPLE(SldOKind, u"so 1 2 3 1 0 0 1 1.5\n", true);
+TX58_SAMPLE(SldGKind, u"sg 1 2 3 1 0 0 1 1.5\n", true);
+
+#undef TX58_SAMPLE
+
+// How many records of each kind d holds, as "line 1, arc 0, ...".
+std::string held_text(const TJGdata& d) {
+  std::string s;
+  ForEachKind([&](auto kind) {
+    s += std::string(kind.name()) + ' ' + std::to_string(kind.count(d)) + ", ";
+  });
+  return s;
+}
+
+// A kind the reader never fills is simply never read: every kind has a line rule.
+TEST(KindSeams, EveryKindHasAReaderRule) {
+  ForEachKind([](auto kind) {
+    using K = decltype(kind);
+    SCOPED_TRACE(std::string(K::name()));
+    const auto d = read_text(Sample<K>::text);
+    EXPECT_EQ(K::count(*d), 1) << held_text(*d);
+    EXPECT_EQ(d->EntN, 1) << held_text(*d);
+    ASSERT_GE(d->EntN, 1);
+    EXPECT_EQ(d->EntNo[0].yn, K::code);
+  });
+}
+
+// The bulk writer writes every kind back, or its sample says it does not.
+TEST(KindSeams, EveryKindIsWrittenByTheBulkWriterOrDeclaredNot) {
+  ForEachKind([](auto kind) {
+    using K = decltype(kind);
+    SCOPED_TRACE(std::string(K::name()));
+    const auto d = read_text(Sample<K>::text);
+    d->S_Init();
+    d->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    std::u16string text;
+    for (const auto& line : lines_of(*d)) text += line + u"\n";
+    const auto back = read_text(text);
+    EXPECT_EQ(K::count(*back), Sample<K>::written ? 1 : 0) << held_text(*back);
+  });
+}
+
+// The picture draws every kind it has a group for: the group's class is in
+// the picture once the kind's sample is read.
+TEST(KindSeams, EveryDrawnKindIsInThePicture) {
+  ForEachKind([](auto kind) {
+    using K = decltype(kind);
+    using D = preview::Drawn<K>;
+    SCOPED_TRACE(std::string(K::name()));
+    const auto d = read_text(Sample<K>::text);
+    d->S_Init();
+    const std::string svg = preview_svg(*d, GaibuChoices{});
+    const std::string group = "<g class=\"" + std::string(D::name);
+    if constexpr (preview::kDrawn<K>) {
+      EXPECT_NE(svg.find(group), std::string::npos);
+    } else {
+      // Not drawn: no group but the run's points.
+      EXPECT_EQ(svg.find("<g class=\""), svg.find("<g class=\"end"));
+    }
+  });
+}
+
+}  // namespace
+}  // namespace tx58
