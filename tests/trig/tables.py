@@ -1,5 +1,5 @@
 # The constants of geometry/trig.cpp, computed with mpmath: the bits of 2/pi,
-# pi/4 to 128 bits, and sin and cos of j/64 as a long double pair each.
+# pi/4 to 128 bits, and sin and cos of j/64 as a pair of doubles each.
 from mpmath import mp, mpf, floor, nint, sin, cos, log, pi
 
 PAD_WORDS = 2        # zero words before the first bit of 2/pi
@@ -21,45 +21,29 @@ def quarter_pi_words():
     return v >> 64, v & (2**64 - 1)
 
 
-def round64(v):
-    """v rounded to a 64-bit significand: (m, e) with v ~ m * 2**e, or (0, 0)."""
-    if v == 0:
-        return 0, 0
-    e = int(floor(log(abs(v), 2))) - 63
-    m = int(nint(v / mpf(2) ** e))
-    while abs(m) >= 2**64:
-        e += 1
-        m = int(nint(v / mpf(2) ** e))
-    while abs(m) < 2**63:
-        e -= 1
-        m = int(nint(v / mpf(2) ** e))
-    return m, e
-
-
-def ld_literal(m, e):
-    if m == 0:
-        return "0.0L"
-    sign = "-" if m < 0 else ""
-    return "%s0x%016Xp%dL" % (sign, abs(m), e)
-
-
-def pair(v):
-    """Long double hi, its top 32 bits, the rest of hi, and lo = v - hi."""
-    m, e = round64(v)
-    top = (abs(m) >> 32 << 32) * (1 if m >= 0 else -1)
-    rest = m - top
-    with mp.workprec(400):
-        lo = round64(v - mpf(m) * mpf(2) ** e)
-    return (top, e), (rest, e), lo
+def top32(v):
+    """v rounded to 32 significant bits."""
+    e = int(floor(log(abs(v), 2))) - 31
+    return mpf(int(nint(v / mpf(2) ** e))) * mpf(2) ** e
 
 
 def steps():
+    """For j = 0..STEPS-1: sin and cos of j/64, each as a double of 32 bits and
+    the double nearest to the rest."""
     rows = []
     with mp.workprec(400):
         for j in range(STEPS):
             r = mpf(j) / 64
-            rows.append((pair(sin(r)), pair(cos(r))))
+            row = []
+            for v in (sin(r), cos(r)):
+                top = top32(v) if v != 0 else mpf(0)
+                row += [float(top), float(v - top)]
+            rows.append(row)
     return rows
+
+
+def double_literal(v):
+    return "0.0" if v == 0 else v.hex()
 
 
 def cpp_text():
@@ -73,11 +57,8 @@ def cpp_text():
     out.append("constexpr std::uint64_t kQuarterPiHi = 0x%016X;" % hi)
     out.append("constexpr std::uint64_t kQuarterPiLo = 0x%016X;" % lo)
     out.append("constexpr std::array<Step, %d> kSteps = {{" % STEPS)
-    for (s_top, s_rest, s_lo), (c_top, c_rest, c_lo) in steps():
-        vals = [s_top, s_rest, s_lo, c_top, c_rest, c_lo]
-        lits = [ld_literal(m, e) for m, e in vals]
-        out.append("    {%s, %s, %s," % tuple(lits[:3]))
-        out.append("     %s, %s, %s}," % tuple(lits[3:]))
+    for row in steps():
+        out.append("    {%s}," % ", ".join(double_literal(v) for v in row))
     out.append("}};")
     return "\n".join(out) + "\n"
 
