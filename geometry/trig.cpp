@@ -279,15 +279,19 @@ bool reduce_with(u64 m, int e, bool last, Reduced& out) {
     --scale;
   }
   const ld unit = power_of_two(scale);
-  out.hi = sign * (static_cast<ld>(static_cast<u64>(t >> 64)) * (unit * 0x1p64L));
-  out.lo = sign * (static_cast<ld>(static_cast<u64>(t)) * unit);
+  const ld a = static_cast<ld>(static_cast<u64>(t >> 64)) * (unit * 0x1p64L);
+  const ld b = static_cast<ld>(static_cast<u64>(t)) * unit;
+  const ld hi = a + b;  // rounded, as the fixed-scale path does
+  out.hi = sign * hi;
+  out.lo = sign * (b - (hi - a));
   return true;
 }
 
-Reduced reduce(ld ax) {
+// plain: always the longest window, normalised (the rule the fast paths keep).
+Reduced reduce(ld ax, bool plain) {
   const Parts p = parts_of(ax);
   Reduced out;
-  if (!reduce_with<4>(p.m, p.e, false, out)) reduce_with<8>(p.m, p.e, true, out);
+  if (plain || !reduce_with<4>(p.m, p.e, false, out)) reduce_with<8>(p.m, p.e, true, out);
   return out;
 }
 
@@ -330,9 +334,7 @@ void kernel(ld hi, ld lo, ld& s, ld& c) {
   if (negative) s = -s;
 }
 
-}  // namespace
-
-void ext_sin_cos(ld x, ld& s, ld& c) {
+void sin_cos(ld x, bool plain, ld& s, ld& c) {
   if (x == 0) {
     s = x;
     c = 1;
@@ -347,7 +349,7 @@ void ext_sin_cos(ld x, ld& s, ld& c) {
   if (ax < 0.78125L) {
     r.hi = ax;
   } else {
-    r = reduce(ax);
+    r = reduce(ax, plain);
   }
   ld rs = 0, rc = 0;
   kernel(r.hi, r.lo, rs, rc);
@@ -360,16 +362,10 @@ void ext_sin_cos(ld x, ld& s, ld& c) {
   if (x < 0) s = -s;
 }
 
-ld ext_sin(ld x) {
-  ld s = 0, c = 0;
-  ext_sin_cos(x, s, c);
-  return s;
-}
+}  // namespace
 
-ld ext_cos(ld x) {
-  ld s = 0, c = 0;
-  ext_sin_cos(x, s, c);
-  return c;
-}
+void ext_sin_cos(ld x, ld& s, ld& c) { sin_cos(x, false, s, c); }
+
+void ext_sin_cos_plain(ld x, ld& s, ld& c) { sin_cos(x, true, s, c); }
 
 }  // namespace tx58

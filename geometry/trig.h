@@ -7,12 +7,13 @@
 namespace tx58 {
 
 // sin x and cos x. The argument is reduced exactly for every finite x (2/pi
-// to 17 000 bits), so both are within 0.51 units in the last place of the
-// true values and nearly always the nearest long doubles. sin(+-0) is +-0;
+// to 17 000 bits); both are within one unit in the last place of the true
+// values, and in every argument tried the nearest long doubles. sin(+-0) is +-0;
 // infinities and NaNs give NaN. Needs the x87 unit at 64-bit precision,
 // rounding to nearest (the start state on Linux and of every MinGW thread).
 void ext_sin_cos(long double x, long double& s, long double& c);
-long double ext_sin(long double x);
-long double ext_cos(long double x);
+// The same by the plain rule, for tests: every argument reduced through the
+// longest window of 2/pi, normalised. The fast paths must give its bits.
+void ext_sin_cos_plain(long double x, long double& s, long double& c);
 
 }  // namespace tx58
