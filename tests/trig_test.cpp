@@ -8,9 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "endpoints/extract.h"
 #include "geometry/geometry.h"
+#include "platform/text_file.h"
+#include "scratch.h"
+#include "text/strings.h"
 
 namespace tx58 {
 namespace {
@@ -143,6 +149,38 @@ TEST(ExtSinCos, WrittenCoordinatesAreTheExactSteps) {
   TangentCorner(x, y, 0, 0, 100, 1, 0, 0x1.921fb54442d18p+1 - 0x1p-40, 1e-3);
   EXPECT_EQ(x, -100);
   EXPECT_EQ(y, -0x1.99999bd08dc63p-5);
+}
+
+// The answer for the arcs of the fixture, as the Linux build wrote it before
+// and the Windows build now writes it too: an end at 180 degrees, start and
+// end angles of 1e15, 1e19 and 1e308 degrees.
+TEST(ExtSinCos, ArcEndsAtHalfATurnAndFarAnglesAreWrittenAlike) {
+  TJGdata jg;
+  ASSERT_TRUE(jg.OpenTempFile(
+      from_utf8(std::string(TX58_FIXTURES) + "/extract/arc_ends_at_half_a_turn_and_far_angles.txt")));
+  jg.S_Init();
+  testing_support::ScratchDir dir;
+  const auto fn = dir.file(u"JWC_TEMP.TXT");
+  GaibuChoices c;
+  RunGaibuProc(jg, c, fn, [](std::u16string_view) {});
+  TextFile f;
+  ASSERT_TRUE(read_text_file(fn, f));
+  std::vector<std::string> points;
+  for (std::size_t i = 0; i < f.line_count(); ++i) {
+    const std::string line = to_utf8(f.line(i));
+    if (line.starts_with("pt ")) points.push_back(line);
+  }
+  const std::vector<std::string> want = {
+      "pt 50 0",
+      "pt -50 6.12323399573677E-15",  // the Windows C library: 6.12303176911189E-15
+      "pt 208.640681342444 -49.2477271144399",
+      "pt 243.301270189222 25",
+      "pt 443.301270189222 25",
+      "pt 430.633275627774 39.517115586956",
+      "pt 588.039360414022 48.5483583728053",
+      "pt 643.301270189222 25",
+  };
+  EXPECT_EQ(points, want);
 }
 
 }  // namespace
