@@ -20,7 +20,7 @@ using u64 = std::uint64_t;
 using i64 = std::int64_t;
 __extension__ using u128 = unsigned __int128;
 
-// sin and cos of j/64, each as a double of 32 significant bits (so that its
+// sin and cos of j/64 (j = -51..51), each as a double of 32 significant bits (so that its
 // product with 32 bits is exact) and the double nearest to the rest.
 struct Step {
   double s_top, s_rest;
@@ -102,7 +102,58 @@ constexpr std::array<std::uint64_t, 266> kTwoOverPi = {
 };
 constexpr std::uint64_t kQuarterPiHi = 0xC90FDAA22168C234;
 constexpr std::uint64_t kQuarterPiLo = 0xC4C6628B80DC1CD1;
-constexpr std::array<Step, 52> kSteps = {{
+constexpr std::array<Step, 103> kSteps = {{
+    {-0x1.6e2b77c400000p-1, -0x1.7bc1bc6359ea0p-38, 0x1.65dc1fde00000p-1, 0x1.71973e683e4b9p-34},
+    {-0x1.6888a4e200000p-1, 0x1.969a2b5be9bb2p-34, 0x1.6b898faa00000p-1, -0x1.04a2dd4a70f26p-37},
+    {-0x1.62cf499200000p-1, -0x1.ac7884899ea92p-37, 0x1.712046fa00000p-1, 0x1.dd9e1425b0a50p-35},
+    {-0x1.5cffc16c00000p-1, 0x1.c3ca6934c8f15p-39, 0x1.769fec6600000p-1, -0x1.5bdc2304fab9fp-34},
+    {-0x1.571a696600000p-1, -0x1.ab3661c843b4dp-34, 0x1.7c0827f000000p-1, 0x1.3ca9dc7185252p-34},
+    {-0x1.511f9fd800000p-1, 0x1.32b915c0e861cp-35, 0x1.8158a31a00000p-1, -0x1.d25463bd17217p-34},
+    {-0x1.4b0fc46a00000p-1, -0x1.56ec2021b40aep-34, 0x1.869108d800000p-1, -0x1.0b273b31c0075p-34},
+    {-0x1.44eb381c00000p-1, -0x1.e70d560949f0dp-34, 0x1.8bb105a600000p-1, -0x1.1b7fcf383f82dp-36},
+    {-0x1.3eb25d3600000p-1, -0x1.9aa73e41a8f1fp-34, 0x1.90b8478400000p-1, 0x1.bb5edbc053bd5p-34},
+    {-0x1.3865974600000p-1, 0x1.3afaa443eb6a5p-34, 0x1.95a67e0000000p-1, 0x1.963f97a0812efp-34},
+    {-0x1.32054b1400000p-1, -0x1.1789efb5a104bp-34, 0x1.9a7b5a3600000p-1, 0x1.4ca28b9167e65p-34},
+    {-0x1.2b91dea800000p-1, -0x1.0843b02e47127p-34, 0x1.9f368eda00000p-1, -0x1.da0f68e90062cp-34},
+    {-0x1.250bb93800000p-1, 0x1.dd1130ae17eddp-35, 0x1.a3d7d03600000p-1, -0x1.a8462b46dd765p-34},
+    {-0x1.1e73432400000p-1, 0x1.35167b757016cp-34, 0x1.a85ed43800000p-1, -0x1.83fa5cc83f38fp-34},
+    {-0x1.17c8e5f200000p-1, -0x1.ddb6026bcae20p-34, 0x1.accb527000000p-1, -0x1.2c4353824ab91p-34},
+    {-0x1.110d0c4c00000p-1, 0x1.2c7891373b33cp-34, 0x1.b11d041600000p-1, 0x1.526311dd561f0p-36},
+    {-0x1.0a4021ea00000p-1, 0x1.efff5bd90e84ep-37, 0x1.b553a41000000p-1, 0x1.8209c18ff7947p-34},
+    {-0x1.0362939c00000p-1, -0x1.a6552d273287cp-35, 0x1.b96eeef600000p-1, -0x1.defc7d74b8671p-35},
+    {-0x1.f8e99e7600000p-2, -0x1.5792e33b2a15ep-35, 0x1.bd6ea31000000p-1, 0x1.4a7a931bbcc89p-36},
+    {-0x1.eaee874400000p-2, -0x1.60bdfd0ec9787p-35, 0x1.c152806600000p-1, -0x1.20ac189211131p-35},
+    {-0x1.dcd4c15400000p-2, 0x1.ac6cb7959c8f4p-35, 0x1.c51a48b800000p-1, 0x1.62ebbdc889789p-34},
+    {-0x1.ce9d2e3e00000p-2, 0x1.6b5c24bf2284bp-35, 0x1.c8c5bf8c00000p-1, 0x1.c35086acf4685p-34},
+    {-0x1.c048b17c00000p-2, 0x1.d7eb9b980662ap-35, 0x1.cc54aa2c00000p-1, -0x1.ad1a3d623d3a9p-34},
+    {-0x1.b1d8305400000p-2, 0x1.bd3d2d712165dp-35, 0x1.cfc6cfa600000p-1, -0x1.aa4c13a52557cp-34},
+    {-0x1.a34c91cc00000p-2, -0x1.43327973bc713p-36, 0x1.d31bf8d800000p-1, 0x1.af80c798374c2p-34},
+    {-0x1.94a6bea000000p-2, 0x1.57276b4e709f3p-35, 0x1.d653f07400000p-1, -0x1.bfc05d88d90d3p-37},
+    {-0x1.85e7a12800000p-2, -0x1.34a4b1481d36cp-37, 0x1.d96e82f800000p-1, -0x1.cac47004f2151p-34},
+    {-0x1.7710255800000p-2, 0x1.37bd85bab5cc5p-35, 0x1.dc6b7eba00000p-1, -0x1.a9bb7d6993711p-35},
+    {-0x1.682138a400000p-2, 0x1.ca025d8892024p-36, 0x1.df4ab3ec00000p-1, -0x1.3c513c5b14fcdp-36},
+    {-0x1.591bc9fa00000p-2, -0x1.7acb97c74bac4p-37, 0x1.e20bf49a00000p-1, 0x1.9ad81e99f5138p-34},
+    {-0x1.4a00c9b000000p-2, -0x1.e7a40c11dd35ep-35, 0x1.e4af14b200000p-1, 0x1.489374b9afe8cp-34},
+    {-0x1.3ad1297600000p-2, -0x1.3a7b00103d550p-35, 0x1.e733ea0200000p-1, -0x1.b0b016428b354p-35},
+    {-0x1.2b8ddc4400000p-2, 0x1.4b60dd558ecc2p-38, 0x1.e99a4c3a00000p-1, 0x1.f360add9b4e44p-35},
+    {-0x1.1c37d64c00000p-2, -0x1.ae1d946076fe1p-36, 0x1.ebe214f800000p-1, -0x1.220b0817cf896p-34},
+    {-0x1.0cd00cf000000p-2, 0x1.93794cfd85065p-35, 0x1.ee0b1fbc00000p-1, 0x1.e237f2016e3fap-38},
+    {-0x1.faaeed5000000p-3, 0x1.9d5128aec4284p-36, 0x1.f01549f800000p-1, -0x1.08af4587c2cc3p-36},
+    {-0x1.db9e15fc00000p-3, 0x1.4b460997106b6p-36, 0x1.f200730800000p-1, 0x1.9927cdca020b6p-35},
+    {-0x1.bc6f84ee00000p-3, 0x1.cf334c7cb52b1p-38, 0x1.f3cc7c3c00000p-1, -0x1.85d24243475a5p-34},
+    {-0x1.9d252d0c00000p-3, -0x1.d86246710f603p-36, 0x1.f57948d000000p-1, -0x1.30d1c38be5840p-38},
+    {-0x1.7dc102fc00000p-3, 0x1.4352ba952bc77p-37, 0x1.f706bdfa00000p-1, -0x1.31e45a632030ep-37},
+    {-0x1.5e44fcfa00000p-3, -0x1.26f2a42ef3e70p-39, 0x1.f874c2e200000p-1, -0x1.130a71945384dp-37},
+    {-0x1.3eb312c600000p-3, 0x1.4c9a570533293p-38, 0x1.f9c340a800000p-1, -0x1.9debc74929f39p-36},
+    {-0x1.1f0d3d7a00000p-3, -0x1.f9d5d488357b3p-36, 0x1.faf2226400000p-1, -0x1.da16854ab384dp-36},
+    {-0x1.feaaeee800000p-4, -0x1.bb8d7281a6a1ap-38, 0x1.fc01552800000p-1, -0x1.5216492e195edp-36},
+    {-0x1.bf1b785600000p-4, -0x1.0723af48c20efp-37, 0x1.fcf0c80000000p-1, 0x1.d33623d47af0ep-34},
+    {-0x1.7f70103200000p-4, -0x1.543906bf0b460p-38, 0x1.fdc06bf800000p-1, -0x1.9464b39bf52b3p-37},
+    {-0x1.3facb12e00000p-4, 0x1.d154ac90c8a95p-37, 0x1.fe70341200000p-1, 0x1.3deddc6817990p-34},
+    {-0x1.ffaaaeee00000p-5, -0x1.a9db56974966dp-38, 0x1.ff00155400000p-1, 0x1.3e9a69941c3ddp-34},
+    {-0x1.7fdc010400000p-5, 0x1.a08aeaccdefa3p-38, 0x1.ff7006c000000p-1, -0x1.033098b3b5606p-36},
+    {-0x1.ffeaaaee00000p-6, -0x1.dd0dd195fc827p-39, 0x1.ffc0015600000p-1, -0x1.5b05a9daa2497p-34},
+    {-0x1.fffaaaae00000p-7, -0x1.ddda9daa938cbp-40, 0x1.fff0001600000p-1, -0x1.556c16baebafep-34},
     {0.0, 0.0, 0x1.0000000000000p+0, 0.0},
     {0x1.fffaaaae00000p-7, 0x1.ddda9daa938cbp-40, 0x1.fff0001600000p-1, -0x1.556c16baebafep-34},
     {0x1.ffeaaaee00000p-6, 0x1.dd0dd195fc827p-39, 0x1.ffc0015600000p-1, -0x1.5b05a9daa2497p-34},
@@ -301,25 +352,26 @@ constexpr ld kS3 = -1.0L / 6;
 constexpr double kS5 = 1.0 / 120, kS7 = -1.0 / 5040, kS9 = 1.0 / 362880;
 constexpr double kC4 = 1.0 / 24, kC6 = -1.0 / 720, kC8 = 1.0 / 40320;
 
-// sin and cos of hi + lo for |hi| <= 0.8, |lo| <= ulp(hi): hi = j/64 + d with
+// sin and cos of hi + lo for |hi| <= 0.79, |lo| <= ulp(hi): hi = j/64 + d with
 // |d| <= 1/128, d = d1 + d2 with d1 of 32 bits, and
 //   sin(j/64 + d) = S + C d1 + (C d2 + C (sin d - d) + S (cos d - 1)),
 // where S top times d1 is exact, so that the final sum rounds once, to
 // within 0.501 units in the last place.
 void kernel(ld hi, ld lo, ld& s, ld& c) {
-  const bool negative = hi < 0;
-  if (negative) hi = -hi, lo = -lo;
   constexpr double kRound = 0x1.8p63;  // adding it rounds to an integer
   const ld t = hi * 64 + kRound;
   const ld jf = t - kRound;
-  const auto j = static_cast<std::size_t>(parts_of(t).m & 0xFF);
+  // t's significand is 0xC000000000000000 + j.
+  const auto j = static_cast<std::size_t>((parts_of(t).m + 51) & 0xFF);
   const ld d = hi - jf * 0.015625;  // exact
   constexpr double kGrid = 0x1.8p24;  // adding it rounds |d| < 2^-7 to 32 bits
   const ld d1 = (d + kGrid) - kGrid;
   const ld d2 = d - d1;
   const ld z = d * d;
-  const ld sin_rest = lo + d * z * (kS3 + z * (kS5 + z * (kS7 + z * kS9)));        // sin d - d
-  const ld cos_rest = z * z * (kC4 + z * (kC6 + z * kC8)) - d * lo - 0.5 * z;  // cos d - 1
+  const ld z2 = z * z;
+  // Estrin's scheme: shorter chains than Horner's on the x87's latencies.
+  const ld sin_rest = lo + d * z * ((kS3 + z * kS5) + z2 * (kS7 + z * kS9));  // sin d - d
+  const ld cos_rest = z2 * ((kC4 + z * kC6) + z2 * kC8) - d * lo - 0.5 * z;  // cos d - 1
   const Step& k = kSteps[j];
   const ld big_s = static_cast<ld>(k.s_top) + k.s_rest;
   const ld big_c = static_cast<ld>(k.c_top) + k.c_rest;
@@ -331,7 +383,6 @@ void kernel(ld hi, ld lo, ld& s, ld& c) {
   const ld f1 = (k.c_top - c1) - ps;
   s = s1 + (e1 + ((k.s_rest + d2 * k.c_top + d * k.c_rest) + (big_c * sin_rest + big_s * cos_rest)));
   c = c1 + (f1 + ((k.c_rest - d2 * k.s_top - d * k.s_rest) + (big_c * cos_rest - big_s * sin_rest)));
-  if (negative) s = -s;
 }
 
 void sin_cos(ld x, bool plain, ld& s, ld& c) {

@@ -4,7 +4,7 @@ from mpmath import mp, mpf, floor, nint, sin, cos, log, pi
 
 PAD_WORDS = 2        # zero words before the first bit of 2/pi
 WORDS = 266          # enough for the window of the largest long double
-STEPS = 52           # j = 0 .. 51: every |r| <= pi/4 rounds to one of them
+STEPS = 51           # j = -51 .. 51: every |r| <= pi/4 rounds to one of them
 
 
 def two_over_pi_words():
@@ -28,11 +28,11 @@ def top32(v):
 
 
 def steps():
-    """For j = 0..STEPS-1: sin and cos of j/64, each as a double of 32 bits and
-    the double nearest to the rest."""
+    """For j = -STEPS..STEPS: sin and cos of j/64, each as a double of 32 bits
+    and the double nearest to the rest."""
     rows = []
     with mp.workprec(400):
-        for j in range(STEPS):
+        for j in range(-STEPS, STEPS + 1):
             r = mpf(j) / 64
             row = []
             for v in (sin(r), cos(r)):
@@ -56,7 +56,7 @@ def cpp_text():
     hi, lo = quarter_pi_words()
     out.append("constexpr std::uint64_t kQuarterPiHi = 0x%016X;" % hi)
     out.append("constexpr std::uint64_t kQuarterPiLo = 0x%016X;" % lo)
-    out.append("constexpr std::array<Step, %d> kSteps = {{" % STEPS)
+    out.append("constexpr std::array<Step, %d> kSteps = {{" % (2 * STEPS + 1))
     for row in steps():
         out.append("    {%s}," % ", ".join(double_literal(v) for v in row))
     out.append("}};")
