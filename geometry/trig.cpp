@@ -20,8 +20,8 @@ using u64 = std::uint64_t;
 using i64 = std::int64_t;
 __extension__ using u128 = unsigned __int128;
 
-// sin and cos of j/64 (j = -51..51), each as a double of 32 significant bits (so that its
-// product with 32 bits is exact) and the double nearest to the rest.
+// sin and cos of j/64 (j = -51..51), each as a double of 32 significant bits
+// (so that its product with 32 bits is exact) and the double nearest to the rest.
 struct Step {
   double s_top, s_rest;
   double c_top, c_rest;
@@ -355,8 +355,8 @@ constexpr double kC4 = 1.0 / 24, kC6 = -1.0 / 720, kC8 = 1.0 / 40320;
 // sin and cos of hi + lo for |hi| <= 0.79, |lo| <= ulp(hi): hi = j/64 + d with
 // |d| <= 1/128, d = d1 + d2 with d1 of 32 bits, and
 //   sin(j/64 + d) = S + C d1 + (C d2 + C (sin d - d) + S (cos d - 1)),
-// where S top times d1 is exact, so that the final sum rounds once, to
-// within 0.501 units in the last place.
+// (cos alike) where the 32-bit tops of S and C times d1 are exact, so that
+// only the last sum rounds more than a little: just over half a unit.
 void kernel(ld hi, ld lo, ld& s, ld& c) {
   constexpr double kRound = 0x1.8p63;  // adding it rounds to an integer
   const ld t = hi * 64 + kRound;
