@@ -168,8 +168,9 @@ def tangent_corner(cx, cy, r, flat, rot, sa, da):
 # --- the arguments ------------------------------------------------------------
 
 def hardest_of_binade(e):
-    """Significands m (2^63 <= m < 2^64) whose m 2^(e-63) lies nearest to a
-    multiple of pi/2: multiples of the continued fraction's denominators."""
+    """Significands m (2^63 <= m < 2^64) whose m 2^(e-63) lies near a multiple
+    of pi/2: multiples of the last denominators below 2^64 of the continued
+    fraction of 2^(e-63) 2/pi (modulo 1)."""
     with mp.workprec(e + 400):
         a = mpf(2) ** (e - 63) * 2 / pi
         a -= floor(a)
