@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/trig.h"
+
 namespace tx58 {
 
 namespace {
@@ -22,18 +24,6 @@ double snap(ld v) {
   return static_cast<double>(std::trunc(v / kSnapUnit + 0.5L) * kSnapUnit);
 }
 
-// sin and cos of a. At +-0, the angle of every untilted entity and of many
-// start angles, both are exact (+-0 and 1), so the library is not asked.
-void sin_cos(ld a, ld& s, ld& c) {
-  if (a == 0) {
-    s = a;
-    c = 1;
-    return;
-  }
-  s = std::sin(a);
-  c = std::cos(a);
-}
-
 // (px, py) turned about (cx, cy) by the angle whose sin and cos are s and c.
 ld rotated_x(ld px, ld py, ld cx, ld cy, ld s, ld c) { return (c * (px - cx) + cx) - s * (py - cy); }
 ld rotated_y(ld px, ld py, ld cx, ld cy, ld s, ld c) { return (s * (px - cx) + cy) + c * (py - cy); }
@@ -47,20 +37,20 @@ bool outside(double v, double a, double b) {
 
 double RotateX(double px, double py, double cx, double cy, double ang) {
   ld s = 0, c = 0;
-  sin_cos(ang, s, c);
+  ext_sin_cos(ang, s, c);
   return static_cast<double>(rotated_x(px, py, cx, cy, s, c));
 }
 
 double RotateY(double px, double py, double cx, double cy, double ang) {
   ld s = 0, c = 0;
-  sin_cos(ang, s, c);
+  ext_sin_cos(ang, s, c);
   return static_cast<double>(rotated_y(px, py, cx, cy, s, c));
 }
 
 void RotatePoint(double& ox, double& oy, double px, double py, double cx,
                  double cy, double ang) {
   ld s = 0, c = 0;
-  sin_cos(ang, s, c);
+  ext_sin_cos(ang, s, c);
   // Both from the by-value arguments, so ox may alias the caller's px.
   const double x = static_cast<double>(rotated_x(px, py, cx, cy, s, c));
   const double y = static_cast<double>(rotated_y(px, py, cx, cy, s, c));
@@ -77,7 +67,7 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 void EllipsePoint(double& ox, double& oy, double cx, double cy, double r,
                   double flat, double rot, double t) {
   ld s = 0, c = 0;
-  sin_cos(t, s, c);
+  ext_sin_cos(t, s, c);
   const double a = static_cast<double>(c * r);
   const double b = static_cast<double>(s * (static_cast<ld>(r) * flat));
   RotatePoint(ox, oy, a, b, 0, 0, rot);
@@ -99,16 +89,22 @@ void TangentCorner(double& ox, double& oy, double cx, double cy, double r,
   const ld rf = static_cast<ld>(r) * flat;
   const ld tf = kTangentLength * flat;
 
-  const double x1 = static_cast<double>(std::cos(ls) * r);
-  const double y1 = static_cast<double>(std::sin(ls) * rf);
-  const double x2 = static_cast<double>(std::cos(e) * r);
-  const double y2 = static_cast<double>(std::sin(e) * rf);
+  ld s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+  ext_sin_cos(ls, s1, c1);
+  ext_sin_cos(e, s2, c2);
+  const double x1 = static_cast<double>(c1 * r);
+  const double y1 = static_cast<double>(s1 * rf);
+  const double x2 = static_cast<double>(c2 * r);
+  const double y2 = static_cast<double>(s2 * rf);
 
   // A second point on each end tangent: the ellipse's derivative direction.
-  const double x1t = static_cast<double>(std::cos(kHalfPi + ls) * kTangentLength + x1);
-  const double y1t = static_cast<double>(std::sin(kHalfPi + ls) * tf + y1);
-  const double x2t = static_cast<double>(std::cos(e - kHalfPi) * kTangentLength + x2);
-  const double y2t = static_cast<double>(std::sin(e - kHalfPi) * tf + y2);
+  ld s1t = 0, c1t = 0, s2t = 0, c2t = 0;
+  ext_sin_cos(kHalfPi + ls, s1t, c1t);
+  ext_sin_cos(e - kHalfPi, s2t, c2t);
+  const double x1t = static_cast<double>(c1t * kTangentLength + x1);
+  const double y1t = static_cast<double>(s1t * tf + y1);
+  const double x2t = static_cast<double>(c2t * kTangentLength + x2);
+  const double y2t = static_cast<double>(s2t * tf + y2);
 
   double px = 0;
   double py = 0;
