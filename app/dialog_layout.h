@@ -109,7 +109,7 @@ inline constexpr ControlEntry kControls[] = {
     {kButton2, ControlKind::Button, kPanel2, 100, 4, 130, 35, u"キャンセル (&N)", true, false},
     // Beside the buttons: the counts that do not fit the status line (eight
     // digits each), two rows of them.
-    {kLabelM2, ControlKind::StatusMore, kPanel2, 236, 4, 232, 35, u"", false, true},
+    {kLabelM2, ControlKind::StatusMore, kPanel2, 236, 1, 232, 39, u"", false, true},
 };
 
 inline constexpr int kEditMaxChars = 16;

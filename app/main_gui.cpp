@@ -514,11 +514,22 @@ void DialogWindow::read_done(bool read, TJGdata* got) {
   }
   phase_ = Phase::Ready;
   form_.input_read(std::move(jg), read);
+  // Where the window system put the focus, the kinds being disabled: the
+  // first control that was a tab stop.
+  HWND automatic = nullptr;
+  for (const ControlEntry& c : kControls) {
+    const HWND h = item(c.id);
+    if (c.kind == ControlKind::Panel || !h || !IsWindowEnabled(h)) continue;
+    if (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) {
+      automatic = h;
+      break;
+    }
+  }
   enable(true, false);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   // The first kind has the focus, unless the user put it elsewhere meanwhile.
   const HWND focus = GetFocus();
-  if (!focus || focus == hwnd_)
+  if (!focus || focus == hwnd_ || focus == automatic)
     SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(kCheckBox1)), TRUE);
 }
 
