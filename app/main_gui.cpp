@@ -205,6 +205,7 @@ class DialogWindow final : public FormWindow {
   void run_done(HWND w);
   void enable(bool reading_done, bool running);
   void set_busy_cursor() const;
+  bool mouse_over() const;
   bool set_cursor(LPARAM lp) const;
   void put_status();
   void create_controls();
@@ -526,7 +527,7 @@ void DialogWindow::read_done(bool read, TJGdata* got) {
     }
   }
   enable(true, false);
-  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  if (mouse_over()) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   // The first kind has the focus, unless the user put it elsewhere meanwhile.
   const HWND focus = GetFocus();
   if (!focus || focus == hwnd_ || focus == automatic)
@@ -586,13 +587,16 @@ bool DialogWindow::set_cursor(LPARAM lp) const {
   return false;
 }
 
+bool DialogWindow::mouse_over() const {
+  POINT p{};
+  RECT r{};
+  return GetCursorPos(&p) && GetWindowRect(hwnd_, &r) && PtInRect(&r, p);
+}
+
 void DialogWindow::set_busy_cursor() const {
   // The cursor changes when the mouse next moves; when it is over the window
   // already, change it now.
-  POINT p{};
-  RECT r{};
-  if (GetCursorPos(&p) && GetWindowRect(hwnd_, &r) && PtInRect(&r, p))
-    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  if (mouse_over()) SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
 void DialogWindow::paint() {
