@@ -1286,6 +1286,19 @@ void case_big_selection_answers() {
   require_dat(dir, dat_lines(120, 80, "1111111", 0, 0, "1", 0));
 }
 
+// キャンセル while the big selection is still being read: the program ends at
+// once, and both files stay as they were.
+void case_cancel_while_reading() {
+  const std::string input = big_input();
+  const fs::path dir = make_folder("cancel_while_reading", &input, &kOldDat);
+  App app(dir, {}, {}, false);
+  require(text_of(app.item(kLabelM)) == wide(kReadingText),
+          "the read ended before キャンセル could be pressed; take more lines");
+  app.press(kButton2);
+  app.require_clean_exit();
+  require_unchanged(dir, input, kOldDat);
+}
+
 const Case kCases[] = {
     {"LayoutAndOkWithDefaults", case_layout_and_ok_with_defaults},
     {"CancelButton", case_cancel_button},
@@ -1302,6 +1315,7 @@ const Case kCases[] = {
     {"ScaleAsWritten", case_scale_as_written},
     {"CountsOfTenMillionFit", case_counts_of_ten_million_fit},
     {"BigSelectionAnswers", case_big_selection_answers},
+    {"CancelWhileReading", case_cancel_while_reading},
     {"LayoutAtEveryDensity", case_layout_at_every_density},
     {"LaysOutAgainOnANewDensity", case_lays_out_again_on_a_new_density},
     {"OkWritesTheSameAtEveryDensity", case_ok_writes_the_same_at_every_density},
