@@ -32,6 +32,7 @@ enum class ControlKind {
   Button,       // push button
   Label,        // left-aligned static text
   StatusLabel,  // centred static text
+  StatusMore,   // left-aligned static text of several rows: what the status line has no room for
   GroupBox,
   CheckBox,
   RadioButton,
@@ -67,6 +68,7 @@ enum ControlId : int {
   kLabel3,
   kComboBox2,
   kMemo1,
+  kLabelM2,
 };
 
 struct ControlEntry {
@@ -105,6 +107,9 @@ inline constexpr ControlEntry kControls[] = {
     {kLabelM, ControlKind::StatusLabel, kPanel1, 1, 171, 468, 16, u"", false, true},
     {kButton1, ControlKind::Button, kPanel2, 4, 4, 85, 35, u"ＯＫ (&Y)", true, true},
     {kButton2, ControlKind::Button, kPanel2, 100, 4, 130, 35, u"キャンセル (&N)", true, false},
+    // Beside the buttons: the counts that do not fit the status line (eight
+    // digits each), two rows of them.
+    {kLabelM2, ControlKind::StatusMore, kPanel2, 236, 1, 232, 39, u"", false, true},
 };
 
 inline constexpr int kEditMaxChars = 16;

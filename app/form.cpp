@@ -7,6 +7,7 @@
 #include "app/dialog_layout.h"
 #include "app/summary.h"
 #include "app/transform.h"
+#include "platform/file.h"
 #include "text/number.h"
 
 namespace tx58 {
@@ -33,6 +34,13 @@ void TForm1::set_status(std::u16string text) {
 }
 
 void TForm1::FormShow(const std::u16string& program_path) {
+  show_settings(program_path);
+  auto jg = std::make_unique<TJGdata>();
+  const bool read = load_input(*jg, input_path());
+  input_read(std::move(jg), read);
+}
+
+void TForm1::show_settings(const std::u16string& program_path) {
   ExeDir = exe_dir(program_path);
   DatFile = dat_file_path(program_path);
   const Settings s = OpenDatFile(DatFile);
@@ -44,9 +52,6 @@ void TForm1::FormShow(const std::u16string& program_path) {
   set_status(u"");
   OKflag = false;
 
-  JG = std::make_unique<TJGdata>();
-  load_input(*JG, ExeDir + u"JWC_TEMP.TXT");
-
   for (std::size_t i = 0; i < kKindChoices.size(); ++i)
     controls.CheckBox[i] = choices.*kKindChoices[i];
   // Any stp but 1 shows "点".
@@ -57,8 +62,16 @@ void TForm1::FormShow(const std::u16string& program_path) {
   controls.ComboBox2Items = colour_items();
   controls.ComboBox2Index =
       list_index(choices.col, static_cast<int>(controls.ComboBox2Items.size()));
+}
 
-  set_status(input_summary(*JG));
+void TForm1::input_read(std::unique_ptr<TJGdata> jg, bool read) {
+  JG = std::move(jg);
+  if (read) {
+    set_status(input_summary(*JG));
+  } else {
+    // Started without the host (a double-click): say why every count is 0.
+    set_status(std::u16string(FileThere(input_path()) ? kUnreadableText : kNoInputText));
+  }
 }
 
 void TForm1::Button1Click() {
@@ -71,7 +84,7 @@ void TForm1::Button1Click() {
   }
   choices.stp = controls.RadioButton2 ? 1 : 0;
   choices.tm1 = controls.ComboBox1Index;
-  const double scale = TextToFloat(controls.Edit1);
+  const double scale = TextToFloat(normalised_scale_text(controls.Edit1));
   // "1e999" parses to infinity: a scale the host cannot draw, so it counts as
   // not positive like "0" or "abc".
   choices.tm2 = std::isfinite(scale) && scale > 0 ? scale : 1.0;
@@ -86,10 +99,19 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::FormClose() {
+  run_chosen();
+  after_run();
+}
+
+void TForm1::run_chosen() {
+  if (!JG || !OKflag) return;
+  RunGaibuProc(*JG, choices, input_path(),
+               [this](std::u16string_view text) { set_status(std::u16string(text)); });
+}
+
+void TForm1::after_run() {
   if (!JG) return;
   if (OKflag) {
-    RunGaibuProc(*JG, choices, ExeDir + u"JWC_TEMP.TXT",
-                 [this](std::u16string_view text) { set_status(std::u16string(text)); });
     window_.position(Fmx, Fmy);
     SaveDatFile(DatFile, Settings{Fmx, Fmy, choices});
   }

@@ -47,6 +47,12 @@ class FormWindow {
   ~FormWindow() = default;
 };
 
+// The status line while the input is being read, and when it was not there
+// or could not be read.
+inline constexpr std::u16string_view kReadingText = u"図形データ読込中です";
+inline constexpr std::u16string_view kNoInputText = u"JWC_TEMP.TXT が本体と同じフォルダにありません";
+inline constexpr std::u16string_view kUnreadableText = u"JWC_TEMP.TXT を読み込めません";
+
 // The items of the colour list: "現在線色", "線色1".."線色9", "SXF-1".."SXF-256".
 std::vector<std::u16string> colour_items();
 
@@ -66,15 +72,29 @@ class TForm1 {
   std::unique_ptr<TJGdata> JG;  // from FormShow to FormClose
 
   // Loads the settings beside program_path and the exchange file, moves the
-  // window and fills the controls.
+  // window and fills the controls: show_settings, load_input, input_read.
   void FormShow(const std::u16string& program_path);
+  // FormShow up to the read: settings loaded, window moved, controls filled,
+  // the status line cleared. A window that reads on another thread calls
+  // this, reads input_path() into a fresh TJGdata with load_input, then
+  // hands it to input_read.
+  void show_settings(const std::u16string& program_path);
+  std::u16string input_path() const { return ExeDir + u"JWC_TEMP.TXT"; }
+  // Takes the read data; the status line shows its counts, or why there are
+  // none when the file could not be read.
+  void input_read(std::unique_ptr<TJGdata> jg, bool read);
   // OK: stores the choices and closes, or asks for a kind and stays open.
   void Button1Click();
   // Cancel: closes without storing.
   void Button2Click();
   // After OK: the transformation, then position and settings stored. Always
-  // releases JG. A second call does nothing.
+  // releases JG. A second call does nothing. run_chosen, then after_run.
   void FormClose();
+  // FormClose's transformation alone (after OK only), for a window that runs
+  // it on another thread; touches JG, choices and the status line only.
+  void run_chosen();
+  // The rest of FormClose, on the window's thread once run_chosen is done.
+  void after_run();
 
  private:
   void set_status(std::u16string text);

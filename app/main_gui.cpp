@@ -1,12 +1,18 @@
 // Program start and the dialog's window: builds the controls of the layout,
 // copies their states to and from TForm1 around its handlers, and turns the
-// window's events into those handlers.
+// window's events into those handlers. The input is read, and the run after
+// OK done, on a second thread, so that the window is there at once and keeps
+// answering; the form is left to that thread while it works.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/dialog_layout.h"
@@ -16,12 +22,35 @@
 #include "app/group_box_win32.h"
 #include "app/placement.h"
 #include "app/resource_ids.h"
+#include "app/summary.h"
+#include "app/transform.h"
 #include "platform/detail/window_win32.h"
 
 namespace tx58 {
 namespace {
 
 constexpr COLORREF colour_of(Rgb c) { return RGB(c.r, c.g, c.b); }
+
+// From the second thread to the window: the input was read (wParam: whether
+// it could be, lParam: the TJGdata, now the window's), the run is done, a
+// stage text (lParam: the std::u16string_view, sent and so alive).
+constexpr UINT kReadDone = WM_APP + 1;
+constexpr UINT kRunDone = WM_APP + 2;
+constexpr UINT kStatusText = WM_APP + 3;
+
+#ifdef TX58_COUNTS_SEAM
+// tx58-counts.exe only, for the end-to-end driver: every kind's count reads
+// TX58_COUNTS, so that seven eight-digit counts can be shown without reading
+// 10^7 entities of each kind. The records stay as read; the run uses those.
+void seam_counts(TJGdata& jg) {
+  const char* n = std::getenv("TX58_COUNTS");
+  if (!n) return;
+  const int v = std::atoi(n);
+  jg.EntLineN = jg.EntArcN = jg.EntSld2N = jg.EntSld3N = jg.EntSldCN = jg.EntSldEN = jg.EntSldON =
+      v;
+  jg.EntSld4N = jg.EntSldGN = 0;
+}
+#endif
 
 // A fixed single frame with system menu and minimise box; its own task bar
 // button. No WS_CLIPCHILDREN: group boxes rely on the form painting beneath them.
@@ -97,6 +126,7 @@ ControlClass class_of(const ControlEntry& c) {
     // No wrapping: a caption a pixel too wide is clipped, not cut to one word.
     case ControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case ControlKind::StatusLabel: return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
+    case ControlKind::StatusMore: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
     case ControlKind::GroupBox: return {L"BUTTON", BS_GROUPBOX, 0};
     case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX, 0};
     case ControlKind::RadioButton: return {L"BUTTON", BS_AUTORADIOBUTTON, 0};
@@ -116,6 +146,14 @@ class DialogWindow final : public FormWindow {
       : instance_(instance),
         form_brush_(win::make_brush(colour_of(kFormColour))),
         memo_brush_(win::make_brush(colour_of(kMemoColour))) {}
+  ~DialogWindow() {
+    // A run is let finish: it may be writing the answer. A read is left.
+    if (!worker_.joinable()) return;
+    if (phase_ == Phase::Reading) worker_.detach();
+    else worker_.join();
+  }
+  DialogWindow(const DialogWindow&) = delete;
+  DialogWindow& operator=(const DialogWindow&) = delete;
 
   INT_PTR handle(HWND w, UINT m, WPARAM wp, LPARAM lp);
   int dpi() const { return dpi_; }
@@ -127,8 +165,18 @@ class DialogWindow final : public FormWindow {
   }
 
   std::exception_ptr error;  // what ended the dialog early
+  // The dialog ended while the input was still being read: the reading
+  // thread holds nothing of the window's, and the program may end under it.
+  bool left_reading() const {
+    return left_reading_ || (phase_ == Phase::Reading && worker_.joinable());
+  }
 
  private:
+  // Reading: the input is read on worker_; OK and the kinds wait for it.
+  // Ready: the user chooses. Running: the run after OK on worker_; nothing
+  // can stop it, every control is disabled. Done: the dialog ends.
+  enum class Phase { Reading, Ready, Running, Done };
+
   // FormWindow
   void show_message(std::u16string_view text) override { win::message_box(hwnd_, text, kTitle); }
   void focus_first_check_box() override {
@@ -137,15 +185,29 @@ class DialogWindow final : public FormWindow {
   void move_to(int left, int top) override;
   void position(int& left, int& top) const override;
   void show_status(std::u16string_view text) override {
-    HWND label = item(kLabelM);
-    win::set_window_text(label, text);
-    UpdateWindow(label);  // the run holds the thread: paint now or never
+    // A stage text of the run comes from worker_: the window's thread shows
+    // it, and the run goes on once it is on the screen.
+    if (GetCurrentThreadId() != window_thread_) {
+      SendMessageW(hwnd_, kStatusText, 0, reinterpret_cast<LPARAM>(&text));
+      return;
+    }
+    status_ = text;
+    put_status();
   }
   void close() override { SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
   HWND item(ControlId id) const { return GetDlgItem(hwnd_, id); }
   RECT rect_of(ControlId id) const { return tx58::rect_of(id, dpi_); }
   void init();
+  void start_reading();
+  void read_done(bool read, TJGdata* jg);
+  void start_run();
+  void run_done(HWND w);
+  void enable(bool reading_done, bool running);
+  void set_busy_cursor() const;
+  bool mouse_over() const;
+  bool set_cursor(LPARAM lp) const;
+  void put_status();
   void create_controls();
   void place_at(int left, int top);
   void rescale(int dpi, const RECT* suggested);
@@ -161,6 +223,12 @@ class DialogWindow final : public FormWindow {
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   bool closing_ = false;
+  DWORD window_thread_ = GetCurrentThreadId();
+  Phase phase_ = Phase::Reading;
+  std::thread worker_;
+  std::exception_ptr run_error_;  // from the run on worker_
+  bool left_reading_ = false;
+  std::u16string status_;  // the whole status text; put_status lays it out
   int dpi_ = kBaseDpi;
   win::unique_hfont font_;
   win::unique_hfont memo_font_;  // when the note needs a smaller one
@@ -234,7 +302,33 @@ void DialogWindow::lay_out_controls() {
     if (c.kind == ControlKind::DropDownList) win::set_closed_list_height(h, r.bottom - r.top);
   }
   fit_note();
+  put_status();  // the rows follow the font
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void DialogWindow::put_status() {
+  HWND label = item(kLabelM), more = item(kLabelM2);
+  if (!label || !more) return;
+  RECT first{}, rest{};
+  GetClientRect(label, &first);
+  GetClientRect(more, &rest);
+  std::vector<std::u16string> rows;
+  {
+    const win::WindowDc dc(label);
+    const win::Selection font(dc.get(), font_.get());
+    rows = wrap_status(status_, first.right, rest.right, [&](std::u16string_view t) {
+      const std::wstring w(t.begin(), t.end());
+      SIZE size{};
+      GetTextExtentPoint32W(dc.get(), w.c_str(), static_cast<int>(w.size()), &size);
+      return static_cast<int>(size.cx);
+    });
+  }
+  std::u16string below;
+  for (std::size_t i = 1; i < rows.size(); ++i) below += (i > 1 ? u"\r\n" : u"") + rows[i];
+  win::set_window_text(label, rows.empty() ? u"" : rows[0]);
+  win::set_window_text(more, below);
+  UpdateWindow(label);
+  UpdateWindow(more);
 }
 
 void DialogWindow::fit_note() {
@@ -378,8 +472,131 @@ void DialogWindow::init() {
                        scaled_length(kClientHeight, dpi_));
   load_icons();
   create_controls();
-  form_.FormShow(win::module_path());
+  form_.show_settings(win::module_path());
   put_controls();
+  start_reading();
+}
+
+void DialogWindow::start_reading() {
+  phase_ = Phase::Reading;
+  enable(false, false);
+  status_ = kReadingText;
+  put_status();
+  // The thread owns what it reads until the window takes it; it touches
+  // nothing of the window's, so the dialog may end before it does.
+  const HWND w = hwnd_;
+  const std::u16string path = form_.input_path();
+  try {
+    worker_ = std::thread([w, path] {
+      try {
+        auto jg = std::make_unique<TJGdata>();
+        const bool read = load_input(*jg, path);
+#ifdef TX58_COUNTS_SEAM
+        seam_counts(*jg);
+#endif
+        if (PostMessageW(w, kReadDone, read, reinterpret_cast<LPARAM>(jg.get()))) jg.release();
+      } catch (...) {  // out of memory: the window reads again on its own thread
+        PostMessageW(w, kReadDone, FALSE, 0);
+      }
+    });
+  } catch (const std::system_error&) {  // no thread to be had: read here
+    auto jg = std::make_unique<TJGdata>();
+    const bool read = load_input(*jg, path);
+    read_done(read, jg.release());
+  }
+}
+
+void DialogWindow::read_done(bool read, TJGdata* got) {
+  if (worker_.joinable()) worker_.join();
+  std::unique_ptr<TJGdata> jg(got);
+  if (!jg) {
+    jg = std::make_unique<TJGdata>();
+    read = load_input(*jg, form_.input_path());
+  }
+  phase_ = Phase::Ready;
+  form_.input_read(std::move(jg), read);
+  // Where the window system put the focus, the kinds being disabled: the
+  // first control that was a tab stop.
+  HWND automatic = nullptr;
+  for (const ControlEntry& c : kControls) {
+    const HWND h = item(c.id);
+    if (c.kind == ControlKind::Panel || !h || !IsWindowEnabled(h)) continue;
+    if (GetWindowLongPtrW(h, GWL_STYLE) & WS_TABSTOP) {
+      automatic = h;
+      break;
+    }
+  }
+  enable(true, false);
+  if (mouse_over()) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  // The first kind has the focus, unless the user put it elsewhere meanwhile.
+  const HWND focus = GetFocus();
+  if (!focus || focus == hwnd_ || focus == automatic)
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(kCheckBox1)), TRUE);
+}
+
+void DialogWindow::start_run() {
+  phase_ = Phase::Running;
+  enable(true, true);
+  set_busy_cursor();
+  try {
+    worker_ = std::thread([this] {
+      try {
+        form_.run_chosen();
+      } catch (...) {
+        run_error_ = std::current_exception();
+      }
+      PostMessageW(hwnd_, kRunDone, 0, 0);
+    });
+  } catch (const std::system_error&) {  // no thread to be had: run here
+    form_.run_chosen();
+    run_done(hwnd_);
+  }
+}
+
+void DialogWindow::run_done(HWND w) {
+  if (worker_.joinable()) worker_.join();
+  phase_ = Phase::Done;
+  if (run_error_) std::rethrow_exception(run_error_);
+  form_.after_run();
+  EndDialog(w, 0);
+}
+
+void DialogWindow::enable(bool reading_done, bool running) {
+  for (const ControlEntry& c : kControls) {
+    if (c.kind == ControlKind::Panel || c.kind == ControlKind::Label ||
+        c.kind == ControlKind::StatusLabel || c.kind == ControlKind::StatusMore ||
+        c.kind == ControlKind::GroupBox || c.kind == ControlKind::Memo)
+      continue;
+    const bool waits_for_input = c.id == kButton1 || (c.id >= kCheckBox1 && c.id <= kCheckBox7);
+    const bool on = !running && (reading_done || !waits_for_input);
+    EnableWindow(item(c.id), on);
+  }
+}
+
+bool DialogWindow::set_cursor(LPARAM lp) const {
+  // Reading: the choices can be made meanwhile, in the client area. Running:
+  // the whole window waits.
+  if (phase_ == Phase::Reading && LOWORD(lp) == HTCLIENT) {
+    SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+    return true;
+  }
+  if (phase_ == Phase::Running || phase_ == Phase::Done) {
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return true;
+  }
+  return false;
+}
+
+bool DialogWindow::mouse_over() const {
+  POINT p{};
+  RECT r{};
+  return GetCursorPos(&p) && GetWindowRect(hwnd_, &r) && PtInRect(&r, p);
+}
+
+void DialogWindow::set_busy_cursor() const {
+  // The cursor changes when the mouse next moves; when it is over the window
+  // already, change it now.
+  if (mouse_over()) SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 
 void DialogWindow::paint() {
@@ -404,10 +621,29 @@ INT_PTR DialogWindow::handle(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG:
       hwnd_ = w;
       init();
-      return TRUE;  // focus on the first tab stop, CheckBox1
+      return FALSE;  // the focus goes to CheckBox1 once the input is read
+    case kReadDone:
+      read_done(wp != 0, reinterpret_cast<TJGdata*>(lp));
+      return TRUE;
+    case kRunDone:
+      run_done(w);
+      return TRUE;
+    case kStatusText:
+      show_status(*reinterpret_cast<const std::u16string_view*>(lp));
+      return TRUE;
+    case WM_SETCURSOR:
+      if (!set_cursor(lp)) return FALSE;
+      SetWindowLongPtrW(w, DWLP_MSGRESULT, TRUE);
+      return TRUE;
     case WM_COMMAND:
       if (HIWORD(wp) != BN_CLICKED) return FALSE;
+      // The run cannot be stopped once begun: Esc, Enter and the buttons
+      // wait with it (the buttons are disabled, the keys come all the same).
+      if ((LOWORD(wp) == kButton1 || LOWORD(wp) == kButton2) &&
+          (phase_ == Phase::Running || phase_ == Phase::Done))
+        return TRUE;
       if (LOWORD(wp) == kButton1) {
+        if (phase_ != Phase::Ready) return TRUE;  // OK waits for the input
         get_controls();
         form_.Button1Click();
         return TRUE;
@@ -426,9 +662,19 @@ INT_PTR DialogWindow::handle(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     case WM_CLOSE:
-      // Every way of closing ends here; FormClose runs once.
+      // Every way of closing ends here; FormClose runs once, the run after
+      // OK on worker_. The close box and Alt+F4 cannot stop a run.
       if (!closing_) {
         closing_ = true;
+        if (form_.OKflag && phase_ == Phase::Ready) {
+          start_run();
+          return TRUE;
+        }
+        if (phase_ == Phase::Reading && worker_.joinable()) {
+          worker_.detach();
+          left_reading_ = true;
+        }
+        phase_ = Phase::Done;
         form_.FormClose();
         EndDialog(w, 0);
       }
@@ -505,14 +751,19 @@ void report(const std::exception_ptr& error) noexcept {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tx58::become_dpi_aware();
   std::exception_ptr error;
+  bool left_reading = false;
   try {
     tx58::DialogWindow dialog(instance);
     tx58::win::run_dialog(instance, tx58::kDialogStyle, tx58::kDialogExStyle, tx58::kTitle,
                           &tx58::dialog_proc, reinterpret_cast<LPARAM>(&dialog));
     error = dialog.error;
+    left_reading = dialog.left_reading();
   } catch (...) {
     error = std::current_exception();
   }
   if (error) tx58::report(error);
+  // Cancelled during the read: end the reading thread with the program, which
+  // has written nothing, before the run-time's clean-up can run under it.
+  if (left_reading) ExitProcess(0);
   return 0;  // the host reads the exchange file whatever happened here
 }

@@ -130,4 +130,17 @@ GaibuChoices choices_on_ok(const GaibuChoices& stored) {
   return c;
 }
 
+std::u16string normalised_scale_text(std::u16string_view text) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
+    else if (c == u'．') c = u'.';
+    else if (c == u'－' || c == u'\u2212') c = u'-';  // the input method's minus, or the sign
+  }
+  return out;
+}
+
 }  // namespace tx58

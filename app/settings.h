@@ -62,4 +62,9 @@ bool SaveDatFile(const std::u16string& dat_file, const Settings& s);
 // not a positive finite number becomes 1.
 GaibuChoices choices_on_ok(const GaibuChoices& stored);
 
+// The scale text as OK reads it: blanks around it (ASCII and ideographic)
+// dropped, full-width digits, point and minus turned into their ASCII forms;
+// anything else is left for the number parser to refuse.
+std::u16string normalised_scale_text(std::u16string_view text);
+
 }  // namespace tx58

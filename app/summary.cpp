@@ -32,4 +32,31 @@ std::u16string input_summary(const TJGdata& jg) {
   return s;
 }
 
+std::vector<std::u16string> wrap_status(std::u16string_view text, int first_room, int other_room,
+                                        const std::function<int(std::u16string_view)>& width) {
+  std::vector<std::u16string> rows;
+  if (width(text) <= first_room) {
+    rows.emplace_back(text);
+    return rows;
+  }
+  std::u16string row;
+  while (!text.empty()) {
+    const std::size_t gap = text.find(u'\u3000');
+    const std::u16string_view piece = text.substr(0, gap);
+    text = gap == std::u16string_view::npos ? std::u16string_view{} : text.substr(gap + 1);
+    const int room = rows.empty() ? first_room : other_room;
+    if (row.empty()) {
+      row = piece;
+    } else if (std::u16string wider = row + u'\u3000' + std::u16string(piece);
+               width(wider) <= room) {
+      row = std::move(wider);
+    } else {
+      rows.push_back(std::move(row));
+      row = piece;
+    }
+  }
+  rows.push_back(std::move(row));
+  return rows;
+}
+
 }  // namespace tx58

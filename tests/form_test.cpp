@@ -205,6 +205,17 @@ TEST(Form, ScaleThatIsNotAPositiveNumberBecomesOne) {
       {u"1e999", 1.0, "overflows to infinity, which no marker can have"},
       {u"2.5", 2.5, "a positive scale is kept"},
       {u"1E-5", 1e-5, "tiny but positive"},
+      // What a user reads as a number is one: blanks around it go, full-width
+      // digits, point and minus read as ASCII.
+      {u"2.5 ", 2.5, "a trailing blank"},
+      {u"\u3000 2.5\t", 2.5, "ideographic and ASCII blanks around it"},
+      {u"２．５", 2.5, "full-width digits and point"},
+      {u"２", 2.0, "a full-width digit"},
+      {u"－２", 1.0, "a full-width minus: negative, so 1"},
+      {u"１Ｅ２", 1.0, "a full-width E is not read as an exponent"},
+      {u"1,5", 1.0, "a comma is no decimal point"},
+      {u"1.5倍", 1.0, "a unit after the number does not parse"},
+      {u"2 .5", 1.0, "a blank inside the number stays"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -309,11 +320,11 @@ TEST(Form, CloseWithoutOkAfterAFailedOkStoresNothing) {
   EXPECT_FALSE(FileThere(h.dat()));
 }
 
-TEST(Form, MissingExchangeFileGivesZeroCountsAndOnlyAttributes) {
+TEST(Form, MissingExchangeFileSaysSoAndOkWritesOnlyAttributes) {
   Harness h;
   h.show();
-  EXPECT_EQ(h.form.controls.LabelM,
-            u"線分：0　円弧：0　線形S：0　多角S：0　円S：0　円周S：0　円環S：0");
+  // Started without the host: the status line says why nothing was read.
+  EXPECT_EQ(h.form.controls.LabelM, u"JWC_TEMP.TXT が本体と同じフォルダにありません");
   h.form.Button1Click();
   const Lines out = lines_of(h.exchange());
   EXPECT_FALSE(out.empty());

@@ -52,5 +52,52 @@ TEST(Summary, CountsEveryRecordReadOfItsKind) {
   }
 }
 
+// Rows of the status line for counts too wide for one: broken between kinds,
+// never inside one. Each character is one unit wide here.
+TEST(Summary, WrapsBetweenKindsOnly) {
+  const auto width = [](std::u16string_view t) { return static_cast<int>(t.size()); };
+  using Rows = std::vector<std::u16string>;
+  struct Case {
+    std::u16string text;
+    int first, other;
+    Rows want;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"線分：1\u3000円弧：2", 9, 4, {u"線分：1\u3000円弧：2"}, "fits: one row"},
+      {u"線分：1\u3000円弧：2", 8, 4, {u"線分：1", u"円弧：2"}, "one unit short: two rows"},
+      {u"a：1\u3000b：2\u3000c：3\u3000d：4", 7, 3, {u"a：1\u3000b：2", u"c：3", u"d：4"},
+       "the later rows have their own room"},
+      {u"a：10000000\u3000b：2", 5, 5, {u"a：10000000", u"b：2"},
+       "a piece wider than its row stands alone, whole"},
+      {u"ファイル生成中です", 3, 3, {u"ファイル生成中です"}, "no break in a stage text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(wrap_status(c.text, c.first, c.other, width), c.want);
+  }
+}
+
+// Seven eight-digit counts, as 10^7 entities of each kind give, joined again
+// from the rows, are the summary: nothing is lost at a break.
+TEST(Summary, RowsHoldEveryCount) {
+  std::u16string in;
+  for (int i = 0; i < 3; ++i) in += u"0 0 1 1\r\n";
+  const auto jg = read_text(in);
+  jg->EntLineN = jg->EntArcN = jg->EntSld2N = jg->EntSld3N = jg->EntSldCN = jg->EntSldEN =
+      jg->EntSldON = 10000000;
+  jg->EntSld4N = jg->EntSldGN = 0;
+  const std::u16string text = input_summary(*jg);
+  EXPECT_EQ(text,
+            u"線分：10000000\u3000円弧：10000000\u3000線形S：10000000\u3000多角S：10000000"
+            u"\u3000円S：10000000\u3000円周S：10000000\u3000円環S：10000000");
+  const auto width = [](std::u16string_view t) { return static_cast<int>(t.size()); };
+  const auto rows = wrap_status(text, 40, 24, width);
+  ASSERT_EQ(rows.size(), 4u);
+  std::u16string joined;
+  for (const auto& r : rows) joined += (joined.empty() ? u"" : u"\u3000") + r;
+  EXPECT_EQ(joined, text);
+}
+
 }  // namespace
 }  // namespace tx58

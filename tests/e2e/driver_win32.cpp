@@ -30,7 +30,9 @@
 #include <vector>
 
 #include "app/dialog_layout.h"
+#include "app/form.h"
 #include "app/gdi_win32.h"
+#include "endpoints/choices.h"
 #include "platform/detail/window_win32.h"
 
 namespace {
@@ -163,8 +165,10 @@ class App {
   // By default the current folder is another one: the program must find its
   // files by its own path. The host starts it in its own folder.
   // A launcher is run by cmd.exe; the dialog is then its child's, found by title.
+  // settle: wait until the program is idle and a little more, as a person
+  // looks before acting; without it the driver acts once the window is there.
   explicit App(const fs::path& folder, const fs::path& start_in = {},
-               const std::wstring& launcher = {}) {
+               const std::wstring& launcher = {}, bool settle = true) {
     const fs::path exe = folder / "tx58.exe";
     std::wstring cmd = launcher.empty() ? L"\"" + exe.wstring() + L"\"" : L"cmd.exe /c " + launcher;
     STARTUPINFOW si{};
@@ -183,6 +187,7 @@ class App {
     require(shown && d.found, "the dialog did not appear");
     dialog_ = d.found;
     dialog_thread_ = GetWindowThreadProcessId(dialog_, &dialog_pid_);
+    if (!settle) return;
     WaitForInputIdle(pi_.hProcess, 5000);
     pause_ms(300);
   }
@@ -202,6 +207,15 @@ class App {
   HWND item(ControlId id) const { return GetDlgItem(dialog_, id); }
   DWORD thread() const { return dialog_thread_; }
   bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+  bool enabled(ControlId id) const { return IsWindowEnabled(item(id)) != FALSE; }
+  // Fails unless the dialog answers a message within limit_ms, as Windows
+  // asks before it marks a window 応答なし (after 5 s).
+  void require_answering(UINT limit_ms = 1000) const {
+    DWORD_PTR r = 0;
+    require(SendMessageTimeoutW(dialog_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, limit_ms,
+                                &r) != 0,
+            "the dialog did not answer within " + std::to_string(limit_ms) + " ms");
+  }
 
   // The program's exit code once it ended; fails when it keeps running.
   DWORD wait_exit() const {
@@ -298,10 +312,9 @@ void press_keys(const App& app, std::vector<WORD> modifiers, WORD vk) {
   pause_ms(150);
 }
 
-// A left click in the middle of the title bar's close box, found by asking
-// the window what lies under each point of its top right corner.
-void click_close_box(const App& app) {
-  bring_to_front(app);
+// The middle of the title bar's close box, found by asking the window what
+// lies under each point of its top right corner.
+POINT close_box_of(const App& app) {
   RECT r{};
   GetWindowRect(app.dialog(), &r);
   RECT box{r.right, r.bottom, r.left, r.top};
@@ -314,19 +327,30 @@ void click_close_box(const App& app) {
         box.bottom = std::max<LONG>(box.bottom, y);
       }
   require(box.left <= box.right, "no close box on the title bar");
+  return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+// A left click at a point of the screen.
+void click_at(const App& app, POINT p) {
+  bring_to_front(app);
   // Move, press and release as one input, the place in absolute units (0..65535).
-  const int x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   INPUT in[3] = {};
   for (INPUT& i : in) {
     i.type = INPUT_MOUSE;
-    i.mi.dx = (x * 65535 + (w - 1) / 2) / (w - 1);
-    i.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
+    i.mi.dx = (p.x * 65535 + (w - 1) / 2) / (w - 1);
+    i.mi.dy = (p.y * 65535 + (h - 1) / 2) / (h - 1);
     i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
   }
   in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
   in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   require(SendInput(3, in, sizeof(INPUT)) == 3, "SendInput refused the click");
+}
+
+// A left click in the middle of the title bar's close box.
+void click_close_box(const App& app) {
+  bring_to_front(app);
+  click_at(app, close_box_of(app));
 }
 
 // ---- screenshots
@@ -386,12 +410,15 @@ const Lines kPoints = {"lg2", "ly3", "lc5", "pn5", "lt1", "pt 0 0", "pt 10 0", "
 const std::string kOldDat = "120\n80\n1\n1\n1\n1\n1\n1\n1\n0\n0\n1\n0\n";
 
 // A fresh folder holding tx58.exe and, when given, the two files.
-fs::path make_folder(const std::string& name, const std::string* input, const std::string* dat) {
+// program: the program to copy as tx58.exe, tx58.exe beside the driver if empty.
+fs::path make_folder(const std::string& name, const std::string* input, const std::string* dat,
+                     const fs::path& program = {}) {
   const fs::path dir = g_options.work / name;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
-  require(fs::copy_file(g_options.exe, dir / "tx58.exe", fs::copy_options::overwrite_existing, ec),
+  require(fs::copy_file(program.empty() ? g_options.exe : program, dir / "tx58.exe",
+                        fs::copy_options::overwrite_existing, ec),
           "cannot copy tx58.exe");
   if (input) write_bytes(dir / "JWC_TEMP.TXT", *input);
   if (dat) write_bytes(dir / "tx58.dat", *dat);
@@ -618,6 +645,35 @@ void case_no_kind_keeps_the_dialog() {
   require_unchanged(dir, kInput, kOldDat);
 }
 
+// The scale as a user writes it: blanks around it, full-width digits and
+// point; what is still no number keeps the silent 1.
+void case_scale_as_written() {
+  struct Case {
+    std::u16string text;
+    std::string stored, marker;
+  };
+  const Case cases[] = {
+      {u"2.5 ", "2.5", " 2.5 0 -1"},
+      {u"２．５", "2.5", " 2.5 0 -1"},
+      {u"　２", "2", " 2 0 -1"},
+      {u"1,5", "1", " 1 0 -1"},
+      {u"1.5倍", "1", " 1 0 -1"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = make_folder("scale_as_written", &kInput, nullptr);
+    App app(dir);
+    app.click(kRadioButton2);
+    app.set_text(kEdit1, c.text);
+    app.press(kButton1);
+    app.require_clean_exit();
+    require_dat(dir, dat_lines(50, 50, "1111111", 1, 0, c.stored, 0));
+    require_lines(lines_of(read_bytes(dir / "JWC_TEMP.TXT")),
+                  {"lg2", "ly3", "lc5", "pn5", "lt1", "pt 0 0" + c.marker, "pt 10 0" + c.marker,
+                   "pt 10 5" + c.marker},
+                  "JWC_TEMP.TXT for the scale " + utf8(wide(c.text)));
+  }
+}
+
 void case_scale_zero_becomes_one() {
   const fs::path dir = make_folder("scale_zero", &kInput, nullptr);
   App app(dir);
@@ -670,10 +726,10 @@ void case_reopens_where_ok_left_it() {
 }
 
 void case_missing_exchange_file() {
+  // Started without the host: the status line says why nothing was read.
   const fs::path dir = make_folder("missing_input", nullptr, nullptr);
   App app(dir);
-  require(text_of(app.item(kLabelM)) ==
-              L"線分：0　円弧：0　線形S：0　多角S：0　円S：0　円周S：0　円環S：0",
+  require(text_of(app.item(kLabelM)) == wide(kNoInputText),
           "status line: " + utf8(text_of(app.item(kLabelM))));
   app.press(kButton1);
   app.require_clean_exit();
@@ -790,6 +846,12 @@ class TextMeter {
   }
 
   // Width of text as shown: "&&" is one '&', a single '&' marks the next letter.
+  // Height of a row of text, as a static control steps its rows.
+  int line_height() const {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc_.get(), &tm);
+    return tm.tmHeight;
+  }
   int width(std::wstring_view text) const {
     const std::wstring shown = without_keys(text);
     SIZE size{};
@@ -1044,6 +1106,199 @@ void case_stored_position_off_screen() {
   }
 }
 
+// ---- big selections
+
+std::vector<std::wstring> split_rows(const std::wstring& text) {
+  std::vector<std::wstring> rows;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find(L"\r\n", start);
+    rows.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 2;
+  }
+  return rows;
+}
+
+// The status text as shown: the status line's row, then the rows beside the
+// buttons, joined again where they were broken.
+std::wstring status_of(const App& app) {
+  std::wstring t = text_of(app.item(kLabelM));
+  const std::wstring more = text_of(app.item(kLabelM2));
+  if (!more.empty())
+    for (const auto& r : split_rows(more)) t += L"　" + r;
+  return t;
+}
+
+// Seven eight-digit counts (10^7 entities of each kind) at 96 and 144 dpi:
+// every count whole on the screen, the status line's row first, the rest in
+// rows beside the buttons. tx58-counts.exe is tx58.exe with a seam that sets
+// every count from TX58_COUNTS, since 7 * 10^7 real entities would take
+// gigabytes; the layout of the counts is the program's own.
+void case_counts_of_ten_million_fit() {
+  const std::wstring want =
+      L"線分：10000000　円弧：10000000　線形S：10000000　多角S：10000000　円S：10000000"
+      L"　円周S：10000000　円環S：10000000";
+  SetEnvironmentVariableW(L"TX58_COUNTS", L"10000000");
+  struct Unset {
+    ~Unset() { SetEnvironmentVariableW(L"TX58_COUNTS", nullptr); }
+  } unset;
+  for (int dpi : {96, 144}) {
+    const ScreenDensity density(dpi);
+    const fs::path dir = make_folder("counts_" + std::to_string(dpi), &kInput, &kOldDat,
+                                     g_options.exe.parent_path() / "tx58-counts.exe");
+    App app(dir);
+    bring_to_front(app);
+    send(app.dialog(), WM_NCACTIVATE, TRUE, 0);
+    pause_ms(500);
+    if (!g_options.shots.empty())
+      save_screenshot(app.dialog(), g_options.shots / (dpi == 96 ? "dialog-counts.bmp"
+                                                                 : "dialog-counts-144dpi.bmp"));
+    const std::wstring first = text_of(app.item(kLabelM));
+    std::vector<std::wstring> rest = split_rows(text_of(app.item(kLabelM2)));
+    std::wstring joined = first;
+    for (const auto& r : rest) joined += L"　" + r;
+    const std::string at = " at " + std::to_string(dpi) + " dpi";
+    require(joined == want, "the counts read " + utf8(joined) + at);
+    const TextMeter meter(dpi);
+    RECT line{}, beside{};
+    GetClientRect(app.item(kLabelM), &line);
+    GetClientRect(app.item(kLabelM2), &beside);
+    require(meter.width(first) <= line.right, "the status line's row is cut" + at);
+    for (const auto& r : rest)
+      require(meter.width(r) <= beside.right, "a row beside the buttons is cut: " + utf8(r) + at);
+    require(static_cast<int>(rest.size()) * meter.line_height() <= beside.bottom,
+            std::to_string(rest.size()) + " rows of " + std::to_string(meter.line_height()) + " px beside the buttons, " + std::to_string(beside.bottom) + " px high, room for " +
+                std::to_string(beside.bottom / meter.line_height()) + at);
+    app.press(kButton2);
+    app.require_clean_exit();
+    require_unchanged(dir, kInput, kOldDat);
+  }
+}
+
+// Upright lines side by side, no end point shared: the read and the run take
+// long enough (some half a second each under Wine) to act meanwhile.
+constexpr int kBigLines = 4000000;
+
+std::string big_input() {
+  std::string s;
+  s.reserve(static_cast<std::size_t>(kBigLines) * 20);
+  char buf[64];
+  for (int i = 0; i < kBigLines; ++i) {
+    const int n = std::snprintf(buf, sizeof buf, "%d 0 %d 1\r\n", i, i);
+    s.append(buf, static_cast<std::size_t>(n));
+  }
+  return s;
+}
+
+// A big selection: the dialog is there while the input is read, OK and the
+// kinds waiting; after OK the first stage text shows at once, every control
+// is disabled under a wait cursor, the window answers throughout, and Esc,
+// the close box and キャンセル cannot stop the run.
+void case_big_selection_answers() {
+  const std::string input = big_input();
+  const fs::path dir = make_folder("big_selection", &input, &kOldDat);
+  App app(dir, {}, {}, false);
+  require(text_of(app.item(kLabelM)) == wide(kReadingText),
+          "while reading, the status line reads " + utf8(text_of(app.item(kLabelM))));
+  require(!app.enabled(kButton1) && !app.enabled(kCheckBox1) && app.enabled(kButton2) &&
+              app.enabled(kEdit1),
+          "while reading, OK and the kinds do not wait, or the rest does");
+  const auto shown = Clock::now();
+  // Asked for the cursor as the window system asks on a mouse move, the
+  // dialog sets its own (working, wait) only while busy. (The cursor's
+  // picture cannot be read from another process under Wine.)
+  const auto sets_cursor = [&] {
+    return send(app.dialog(), WM_SETCURSOR, reinterpret_cast<WPARAM>(app.dialog()),
+                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0;
+  };
+  require(sets_cursor(), "no cursor of its own while reading");
+  require(text_of(app.item(kLabelM)) == wide(kReadingText),
+          "the read ended before its cursor was asked for; take more lines");
+  const std::wstring counts = L"線分：" + std::to_wstring(kBigLines) +
+                              L"　円弧：0　線形S：0　多角S：0　円S：0　円周S：0　円環S：0";
+  require(wait_for(
+              [&] {
+                app.require_answering();
+                return status_of(app) == counts;
+              },
+              std::chrono::seconds(60)),
+          "the counts did not come: " + utf8(status_of(app)));
+  std::printf("  note: the counts came %lld ms after the window\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shown).count());
+  require(app.enabled(kButton1) && app.enabled(kCheckBox1), "OK or the kinds stay disabled");
+  require(!sets_cursor(), "a cursor of its own once read");
+  require(wait_for([&] { return app.focus() == app.item(kCheckBox1); }, kStepTimeout),
+          "focus not on 線分 once read");
+
+  const POINT close_box = close_box_of(app);
+  app.press(kButton1);
+  const auto pressed = Clock::now();
+  std::vector<std::wstring> seen;
+  Clock::duration first_stage{};
+  bool pressed_keys = false;
+  while (app.running() && IsWindow(app.dialog()) &&
+         Clock::now() < pressed + std::chrono::seconds(60)) {
+    try {
+      app.require_answering();
+    } catch (const CaseFailed&) {
+      if (!app.running() || !IsWindow(app.dialog())) break;  // it ended meanwhile
+      throw;
+    }
+    const std::wstring t = status_of(app);
+    if (seen.empty() || seen.back() != t) seen.push_back(t);
+    if (!pressed_keys && t == wide(kStageLine)) {
+      first_stage = Clock::now() - pressed;
+      require(!app.enabled(kButton1) && !app.enabled(kButton2) && !app.enabled(kCheckBox1) &&
+                  !app.enabled(kEdit1),
+              "controls enabled during the run");
+      require(sets_cursor(), "no wait cursor during the run");
+      click_at(app, close_box);
+      press_keys(app, {}, VK_ESCAPE);
+      app.press(kButton2);
+      pressed_keys = true;
+      const std::wstring after = status_of(app);
+      require(IsWindow(app.dialog()) && after.ends_with(L"中です"),
+              "the run ended before Esc could be pressed (" + utf8(after) + "); take more lines");
+    }
+    pause_ms(20);
+  }
+  app.require_clean_exit();
+  std::string texts;
+  for (const auto& t : seen) texts += " [" + utf8(t) + "]";
+  require(pressed_keys, "the first stage text was never seen:" + texts);
+  require(seen.size() >= 2 && seen[0] == counts && seen[1] == wide(kStageLine),
+          "after OK the status line read" + texts);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(first_stage).count();
+  std::printf("  note: first stage text %lld ms after OK, the end %lld ms; seen:%s\n",
+              static_cast<long long>(ms),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         Clock::now() - pressed)
+                                         .count()),
+              texts.c_str());
+  require(ms < 1000, "the first stage text came " + std::to_string(ms) + " ms after OK");
+  // Esc, the close box and キャンセル did not stop it: the whole answer.
+  const std::string out = read_bytes(dir / "JWC_TEMP.TXT");
+  const auto lines = std::count(out.begin(), out.end(), '\n');
+  require(lines == 5 + 2LL * kBigLines, "the answer has " + std::to_string(lines) + " lines");
+  require(out.starts_with("lg0\r\nly0\r\nlc1\r\npn1\r\nlt1\r\npt 0 0\r\npt 0 1\r\n"),
+          "the answer's head: " + out.substr(0, 60));
+  require(out.ends_with("pt " + std::to_string(kBigLines - 1) + " 1\r\n"), "the answer's end");
+  require_dat(dir, dat_lines(120, 80, "1111111", 0, 0, "1", 0));
+}
+
+// キャンセル while the big selection is still being read: the program ends at
+// once, and both files stay as they were.
+void case_cancel_while_reading() {
+  const std::string input = big_input();
+  const fs::path dir = make_folder("cancel_while_reading", &input, &kOldDat);
+  App app(dir, {}, {}, false);
+  require(text_of(app.item(kLabelM)) == wide(kReadingText),
+          "the read ended before キャンセル could be pressed; take more lines");
+  app.press(kButton2);
+  app.require_clean_exit();
+  require_unchanged(dir, input, kOldDat);
+}
+
 const Case kCases[] = {
     {"LayoutAndOkWithDefaults", case_layout_and_ok_with_defaults},
     {"CancelButton", case_cancel_button},
@@ -1057,6 +1312,10 @@ const Case kCases[] = {
     {"Colour300ShowsNoSelection", case_colour_300_shows_no_selection},
     {"ReopensWhereOkLeftIt", case_reopens_where_ok_left_it},
     {"MissingExchangeFile", case_missing_exchange_file},
+    {"ScaleAsWritten", case_scale_as_written},
+    {"CountsOfTenMillionFit", case_counts_of_ten_million_fit},
+    {"BigSelectionAnswers", case_big_selection_answers},
+    {"CancelWhileReading", case_cancel_while_reading},
     {"LayoutAtEveryDensity", case_layout_at_every_density},
     {"LaysOutAgainOnANewDensity", case_lays_out_again_on_a_new_density},
     {"OkWritesTheSameAtEveryDensity", case_ok_writes_the_same_at_every_density},
