@@ -365,7 +365,7 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
 
 GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
                          const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
-                         bool& read) {
+                         bool& read, unsigned threads) {
   TJGdata jg;
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
@@ -373,7 +373,7 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
   run.Forget();  // the answer's lines are only needed until they are in the file
   StreamSink sink(run, c);
-  read = jg.OpenTempFile(in, sink);
+  read = jg.OpenTempFile(in, sink, threads);
   if (!read) return {};
   jg.S_Init();
   WriteHead(jg, c);

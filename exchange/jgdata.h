@@ -53,7 +53,8 @@ class TJGdata {
   void ReadTempText(std::u16string_view text);
   // Receives a streamed read's records a batch at a time, in file order: the
   // batch's records are in the arrays and EntNo as OpenTempFile leaves them,
-  // and are dropped once Take returns.
+  // and are dropped once Take returns. Take may run on a thread of the read's
+  // own, one batch at a time; the read returns after the last Take.
   struct RecordSink {
     virtual void Take(const TJGdata& batch) = 0;
 
@@ -62,7 +63,9 @@ class TJGdata {
   };
   // OpenTempFile that keeps no record: every record goes to sink, and only the
   // rest (header, tables, running state) stays. False as OpenTempFile.
-  bool OpenTempFile(const std::u16string& fn, RecordSink& sink);
+  // threads 1: the plain read on the caller's thread; else a large file is
+  // cut into pieces parsed on up to that many threads (0: every core).
+  bool OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads = 0);
   struct LineFields;  // one line split into fields, storage reused from line to line
 
   // ---- command buffer and output file (writer_buffer.cpp)
@@ -336,6 +339,8 @@ class TJGdata {
   void ApplyLine(const LineFields& fields);
   // OpenTempFile, handing the records to sink when there is one.
   bool ReadTempFile(const std::u16string& fn, RecordSink* sink);
+  // The same with pieces parsed on workers threads (reader_pieces.cpp).
+  bool ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigned workers);
  private:
   // ---- writer internals (writer_attributes.cpp)
   // Dialog list numbering to host codes: 0 and below the host's current value.
