@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -321,16 +322,31 @@ GaibuResult Conclude(TJGdata& JG, Run& run, const std::u16string& fn, FailedSave
 // as their stage comes first, the other kinds' kept until the end of the read.
 class StreamSink final : public TJGdata::RecordSink {
  public:
-  StreamSink(Run& run, const GaibuChoices& c) : run_(run), c_(c) {}
+  // side: the other kinds' end points are worked out on a thread of their own
+  // while the lines' are searched.
+  StreamSink(Run& run, const GaibuChoices& c, bool side) : run_(run), c_(c) {
+    if (side) {
+      try {
+        side_.emplace();
+      } catch (const std::system_error&) {  // no thread to be had: one after the other
+      }
+    }
+  }
 
   void Take(const TJGdata& batch) override {
-    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
-    std::size_t k = 0;
-    TreatedKinds::each([&](auto kind) {
-      CandidateLog& log = logs_[k++];
-      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
-        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
-    });
+    if (!side_) {
+      Lines(batch);
+      Others(batch);
+      return;
+    }
+    side_->Start([this, &batch] { Others(batch); });
+    try {
+      Lines(batch);
+    } catch (...) {
+      side_->Wait();
+      throw;
+    }
+    side_->Wait();
   }
 
   // The points waiting, one log per treated kind in their order (none for lines).
@@ -344,9 +360,22 @@ class StreamSink final : public TJGdata::RecordSink {
   }
 
  private:
+  void Lines(const TJGdata& batch) {
+    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
+  }
+  void Others(const TJGdata& batch) {
+    std::size_t k = 0;
+    TreatedKinds::each([&](auto kind) {
+      CandidateLog& log = logs_[k++];
+      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
+        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
+    });
+  }
+
   Run& run_;
   const GaibuChoices& c_;
   std::array<CandidateLog, kTreatedKinds> logs_;
+  std::optional<SideTask> side_;  // last: its thread goes before the logs
 };
 
 }  // namespace
@@ -372,7 +401,7 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   // of input for each end point offered.
   run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
   run.Forget();  // the answer's lines are only needed until they are in the file
-  StreamSink sink(run, c);
+  StreamSink sink(run, c, threads != 1 && usable_cores() > 1);
   read = jg.OpenTempFile(in, sink, threads);
   if (!read) return {};
   jg.S_Init();

@@ -1,6 +1,7 @@
 #include "endpoints/pipeline.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tx58 {
 
@@ -59,6 +60,51 @@ void CommandWriter::Work() {
   } catch (...) {
     const std::lock_guard<std::mutex> lock(m_);
     error_ = std::current_exception();
+  }
+}
+
+SideTask::SideTask() : thread_([this] { Work(); }) {}
+
+SideTask::~SideTask() {
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    done_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+void SideTask::Start(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(m_);
+    task_ = std::move(task);
+    busy_ = true;
+  }
+  cv_.notify_all();
+}
+
+void SideTask::Wait() {
+  std::unique_lock<std::mutex> lock(m_);
+  cv_.wait(lock, [&] { return !busy_; });
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+void SideTask::Work() {
+  std::unique_lock<std::mutex> lock(m_);
+  for (;;) {
+    cv_.wait(lock, [&] { return busy_ || done_; });
+    if (!busy_) return;
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      task_();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    error_ = error;
+    busy_ = false;
+    cv_.notify_all();
   }
 }
 

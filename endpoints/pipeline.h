@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,30 @@ class CommandWriter {
   std::condition_variable cv_;
   std::size_t ready_ = 0;
   bool done_ = false, stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: starts once the rest is in place
+};
+
+// Runs one task at a time on a thread of its own while the caller does
+// something else, then waits for it: two halves of one step side by side.
+class SideTask {
+ public:
+  SideTask();
+  SideTask(const SideTask&) = delete;
+  SideTask& operator=(const SideTask&) = delete;
+  ~SideTask();
+
+  // Starts task; it must be waited for (Wait) before the next.
+  void Start(std::function<void()> task);
+  // Waits until the task has run; throws what it threw.
+  void Wait();
+
+ private:
+  void Work();
+  std::function<void()> task_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool busy_ = false, done_ = false;
   std::exception_ptr error_;
   std::thread thread_;  // last: starts once the rest is in place
 };

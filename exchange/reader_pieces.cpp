@@ -25,7 +25,7 @@ namespace {
 
 // Bytes of lines a piece takes: a few hundred microseconds of a worker's time,
 // small enough that the pieces in flight hold little memory.
-constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 // Whole lines as read, then split and parsed by a worker.
 struct Piece {
@@ -263,7 +263,7 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
   if (!FileThere(fn)) return false;
   const auto rgb = RGB;
   workers = std::max(1U, workers);
-  PieceRing ring(std::min<std::size_t>(2 * workers + 2, 34));
+  PieceRing ring(workers + 3);
   TextEncoding encoding = TextEncoding::Ansi;
   std::size_t lines = 0;  // lines applied
 

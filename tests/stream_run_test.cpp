@@ -4,6 +4,7 @@
 // Each must give exactly what the whole read and RunGaibuProc give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -125,14 +126,18 @@ struct Collect final : TJGdata::RecordSink {
   int batches = 0;
 };
 
+// Thread counts of the streamed read: the plain read on one thread, the
+// fewest workers, and more workers than the small files have pieces.
+constexpr unsigned kThreadCounts[] = {1, 2, 9};
+
 TEST(StreamRead, HandsOverTheRecordsOfTheWholeRead) {
   const Inputs in;
-  for (const auto& f : in.list) {
-    SCOPED_TRACE(f.name);
+  for (const auto& f : in.list) for (const unsigned threads : kThreadCounts) {
+    SCOPED_TRACE(std::string(f.name) + " / threads " + std::to_string(threads));
     TJGdata whole, streamed;
     ASSERT_TRUE(whole.OpenTempFile(from_utf8(f.path)));
     Collect sink;
-    ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink));
+    ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink, threads));
     std::vector<int> codes;
     ForEachEntity(whole, [&](std::size_t, auto kind, const auto&) { codes.push_back(kind.code); });
     EXPECT_EQ(sink.codes, codes);
@@ -193,13 +198,14 @@ Outcome whole_run(const std::string& in, const GaibuChoices& c, const ScratchDir
   return o;
 }
 
-Outcome streamed_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir) {
+Outcome streamed_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir,
+                     unsigned threads = 0) {
   Outcome o;
   bool read = false;
   const auto out = dir.file(u"streamed.txt");
   o.result = RunGaibuFile(from_utf8(in), c, out,
                           [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
-                          FailedSave::Keep, read);
+                          FailedSave::Keep, read, threads);
   EXPECT_TRUE(read);
   EXPECT_TRUE(read_file_bytes(out, o.bytes));
   return o;
@@ -228,11 +234,65 @@ TEST(StreamRun, AnswersAsTheWholeRun) {
       SCOPED_TRACE(std::string(f.name) + " / " + ch.name);
       const ScratchDir dir;
       const Outcome want = whole_run(f.path, ch.c, dir);
-      const Outcome got = streamed_run(f.path, ch.c, dir);
-      EXPECT_EQ(got.bytes, want.bytes);
-      EXPECT_EQ(got.progress, want.progress);
-      EXPECT_EQ(got.result.points, want.result.points);
-      EXPECT_TRUE(got.result.saved);
+      for (const unsigned threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        const Outcome got = streamed_run(f.path, ch.c, dir, threads);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(got.progress, want.progress);
+        EXPECT_EQ(got.result.points, want.result.points);
+        EXPECT_TRUE(got.result.saved);
+      }
+    }
+  }
+}
+
+// Files whose lines fall across the pieces of the parallel read in every way
+// a piece can be cut: its answer must be the plain read's, byte for byte.
+TEST(StreamRun, PiecesAnswerAsThePlainRead) {
+  const ScratchDir dir;
+  const std::string plan = big_drawing(3000);
+  std::string cr_only = plan, lf_only = plan;
+  std::erase(lf_only, '\r');
+  for (char& ch : cr_only) if (ch == '\n') ch = '\r';
+  cr_only.erase(std::unique(cr_only.begin(), cr_only.end(),
+                            [](char a, char b) { return a == '\r' && b == '\r'; }),
+                cr_only.end());
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : plan) utf16 += {ch, '\0'};
+  std::string cp932 = plan;
+  for (std::size_t at = 0; (at = cp932.find("room", at)) != std::string::npos; at += 4)
+    cp932.replace(at, 4, "\x95\x94\x89\xae");  // a text beyond ASCII: decoded, not split as bytes
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"CR LF", plan},
+      {"LF only", lf_only},
+      {"CR only", cr_only},  // a CR at a piece's end, its line break decided by the next byte
+      {"UTF-16", utf16},
+      {"code page", cp932},
+      // One line longer than any piece, between ordinary ones.
+      {"long line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(300000, 'x') + "\r\n" +
+                        plan.substr(40000)},
+      // A NUL ends the text, however much follows.
+      {"NUL", plan.substr(0, 100000) + '\0' + plan.substr(100000)},
+      {"no final break", plan + " 1 2 3 4"},
+      {"a state across every piece", "msg\r\n" + std::string(400000, ' ') + "\r\n" + plan},
+  };
+  GaibuChoices markers;
+  markers.stp = 1, markers.tm1 = 2;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::u16string path = dir.file(u"in.txt");
+    ASSERT_TRUE(replace_file(path, f.bytes));
+    for (const GaibuChoices& c : {GaibuChoices{}, markers}) {
+      const Outcome want = streamed_run(to_utf8(path), c, dir, 1);
+      for (const unsigned threads : {2U, 5U, 16U}) {
+        SCOPED_TRACE(threads);
+        const Outcome got = streamed_run(to_utf8(path), c, dir, threads);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(got.result.points, want.result.points);
+      }
     }
   }
 }
