@@ -7,6 +7,8 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -145,6 +147,17 @@ class CandidateLog {
   };
 
   void Add(double x, double y) {
+    // A candidate bitwise equal to one of this stage before it meets that
+    // one's fate (taken, or refused by the same earlier point): a recent
+    // equal one is dropped here. One solid repeated 8·10^6 times: 3.7 times
+    // its file's size at the peak before, 1.0 times after (bench/hostile.sh).
+    std::uint64_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    if (!recent_) recent_ = std::make_unique<Bits[]>(kRecent);
+    Bits& slot = recent_[((bx * 0x9E3779B97F4A7C15ULL) ^ (by * 0xC2B2AE3D27D4EB4FULL)) >> 54];
+    if (slot.used && slot.x == bx && slot.y == by) return;
+    slot = {bx, by, true};
     if (fill_ == kPiece) {
       pieces_.push_back(std::make_unique_for_overwrite<Point[]>(kPiece));
       fill_ = 0;
@@ -166,10 +179,17 @@ class CandidateLog {
     }
     fill_ = kPiece;
     size_ = 0;
+    recent_.reset();
   }
 
  private:
   static constexpr std::size_t kPiece = 16384;  // 256 KB of points
+  struct Bits {
+    std::uint64_t x = 0, y = 0;
+    bool used = false;
+  };
+  static constexpr std::size_t kRecent = 1024;  // the hash's top 10 bits
+  std::unique_ptr<Bits[]> recent_;  // the last candidate of each slot
   std::deque<std::unique_ptr<Point[]>> pieces_;
   std::size_t fill_ = kPiece;  // points in the last piece
   std::size_t size_ = 0;

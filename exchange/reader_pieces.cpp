@@ -26,6 +26,8 @@ namespace {
 // Bytes of lines a piece takes: a few hundred microseconds of a worker's time,
 // small enough that the pieces in flight hold little memory.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+// Lines a piece takes at most: bounds its parsed fields when lines are short.
+constexpr std::size_t kPieceLines = 2048;
 
 // Whole lines as read, then split and parsed by a worker.
 struct Piece {
@@ -272,7 +274,7 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
     try {
       Piece* p = ring.to_fill();
       const auto next = [&] {
-        if (p == nullptr || p->held() < kPieceBytes) return;
+        if (p == nullptr || (p->held() < kPieceBytes && p->lines.size() < kPieceLines)) return;
         ring.filled();
         p = ring.to_fill();
         if (p) p->clear();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,61 @@ TEST(CandidateLog, GivesBackEveryPointInOrder) {
       EXPECT_EQ(wrong, 0u);
       EXPECT_EQ(log.size(), 0u);
     }
+  }
+}
+
+// A repeat bitwise equal to an earlier candidate can only be refused, so the
+// log may drop it; anything else must stay, in order.
+TEST(CandidateLog, DropsOnlyBitwiseRepeats) {
+  const double nan = std::nan(""), tiny = 1e-300;
+  struct Case {
+    const char* name;
+    std::vector<CandidateLog::Point> in, want;
+  };
+  const Case cases[] = {
+      {"a repeat", {{1, 2}, {1, 2}}, {{1, 2}}},
+      {"the origin repeated", {{0, 0}, {0, 0}}, {{0, 0}}},  // the empty slot is no candidate
+      {"-0 is not 0 bit for bit", {{0, 0}, {-0.0, 0}, {0, -0.0}}, {{0, 0}, {-0.0, 0}, {0, -0.0}}},
+      {"near, not equal", {{1, 2}, {1 + 1e-15, 2}}, {{1, 2}, {1 + 1e-15, 2}}},
+      {"a repeat after others", {{1, 2}, {3, 4}, {1, 2}, {tiny, 4}}, {{1, 2}, {3, 4}, {tiny, 4}}},
+      {"x and y swapped", {{1, 2}, {2, 1}}, {{1, 2}, {2, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CandidateLog log;
+    for (const auto& p : c.in) log.Add(p.x, p.y);
+    std::vector<CandidateLog::Point> got;
+    log.Take([&](double x, double y) { got.push_back({x, y}); });
+    ASSERT_EQ(got.size(), c.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&got[i], &c.want[i], sizeof got[i]), 0) << i;
+    }
+  }
+  // NaN repeats bit for bit too: refused either way.
+  CandidateLog log;
+  log.Add(nan, 1);
+  log.Add(nan, 1);
+  EXPECT_EQ(log.size(), 1u);
+  // A log taken starts afresh: the same point comes again for a later use.
+  log.Take([](double, double) {});
+  log.Add(nan, 1);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+// The runner on one solid repeated: its four corners once each, and the
+// same answer as the whole run.
+TEST(StreamRun, RepeatedSolidAnswersAsTheWholeRun) {
+  const ScratchDir dir;
+  std::string s = "hq\r\n";
+  for (int k = 0; k < 50000; ++k) s += "sl 0 0 1 0 1 1 0 1\r\n";
+  s += "0 0 1 0\r\n";  // a line's end comes first all the same
+  const std::u16string path = dir.file(u"in.txt");
+  ASSERT_TRUE(replace_file(path, s));
+  const Outcome want = whole_run(to_utf8(path), {}, dir);
+  EXPECT_EQ(want.result.points, 4);
+  for (const unsigned threads : kThreadCounts) {
+    const Outcome got = streamed_run(to_utf8(path), {}, dir, threads);
+    EXPECT_EQ(got.bytes, want.bytes);
   }
 }
 
