@@ -74,7 +74,7 @@ class Run {
     if (out_ && room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
         writer_ = std::make_unique<CommandWriter>(*out_, fn_, failed_, points_.pnt.data(), emit_,
-                                                  c_.tm2, cod_, forget_);
+                                                  c_.tm2, cod_, forget_, formatters_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
       }
     }
@@ -96,8 +96,13 @@ class Run {
     } catch (const std::length_error&) {
     }
   }
-  // Nobody reads the command buffer after the run: its lines may go once saved.
-  void Forget() { forget_ = true; }
+  // Nobody reads the command buffer after the run: its lines may go once
+  // saved, and the points' lines may be written by that many more threads
+  // without ever entering it.
+  void Forget(unsigned formatters) {
+    forget_ = true;
+    formatters_ = formatters;
+  }
 
 
   // Every treated kind in turn, so that the points come as the answer has them.
@@ -195,6 +200,7 @@ class Run {
   int cod_ = 0;
   bool writing_ = false;  // points found are written (Prepare)
   bool forget_ = false;   // the answer's lines are let go of once saved
+  unsigned formatters_ = 0;  // with forget_: threads that write the points' texts
   const CommandWriter::Emit emit_ = c_.stp == 0 ? emit_point : emit_marker;
   TEndPoints points_;
   PrefetchRing ring_;
@@ -400,8 +406,11 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   // Room for the points of a drawing like a building plan, some 24 bytes
   // of input for each end point offered.
   run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
-  run.Forget();  // the answer's lines are only needed until they are in the file
-  StreamSink sink(run, c, threads != 1 && usable_cores() > 1);
+  // The answer's lines are only needed until they are in the file. On every
+  // core their number texts are written in chunks beside each other.
+  const unsigned cores = threads == 1 ? 1 : threads == 0 ? usable_cores() : threads;
+  run.Forget(cores - 1);
+  StreamSink sink(run, c, cores > 1);
   read = jg.OpenTempFile(in, sink, threads);
   if (!read) return {};
   jg.S_Init();

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "extract.h"
 
@@ -34,9 +35,11 @@ class CommandWriter {
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
 
   // With forget, the lines already in the file are let go of as it is
-  // written (out's command buffer ends up with empty lines).
+  // written (out's command buffer ends up with empty lines), and with
+  // formatters > 0 the points' lines never enter it: that many threads more
+  // write their texts, a chunk of points each, joined in order.
   CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed, const T1pField* pts,
-                Emit emit, double bai, int cod, bool forget = false);
+                Emit emit, double bai, int cod, bool forget = false, unsigned formatters = 0);
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
   // Leaving without Finish (the caller failed): the writer stops where it
@@ -54,7 +57,16 @@ class CommandWriter {
   struct Stopped {};
   void Join(bool stop);
   bool More();  // writes the next points handed over; false once all are written
+  bool Tail(std::string& out);  // appends the next chunk's lines; false after the last
+  void Format();                // a formatter: chunks until none is left
   void Work();
+
+  // Points a formatter writes at a time, and chunks written ahead at most.
+  static constexpr std::size_t kChunk = 8192;
+  struct Chunk {
+    std::string bytes;
+    bool ready = false;
+  };
 
   TJGdata& out_;
   const std::u16string& fn_;
@@ -71,6 +83,12 @@ class CommandWriter {
   std::size_t ready_ = 0;
   bool done_ = false, stop_ = false;
   std::exception_ptr error_;
+  // The formatters': chunk k in chunks_[k % size]; claimed_ chunks taken by a
+  // formatter, joined_ appended to the file by the writer.
+  std::vector<Chunk> chunks_;
+  std::size_t claimed_ = 0, joined_ = 0;
+  std::condition_variable formatted_;  // a chunk is ready, or a formatter gave up
+  std::vector<std::thread> formatters_;
   std::thread thread_;  // last: starts once the rest is in place
 };
 

@@ -93,6 +93,11 @@ class TJGdata {
   // With FailedSave::Keep a failed save leaves the old file as it was.
   bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
                     FailedSave failed = FailedSave::Remove);
+  // The same, then after the buffer's last line the bytes tail(out) appends
+  // (whole ASCII lines, each ended by CR LF: alike in either encoding) until
+  // it answers false. Those lines never enter the buffer.
+  bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
+                    FailedSave failed, const std::function<bool(std::string&)>& tail);
 
   // ---- attribute commands (writer_attributes.cpp)
   // Each writes its line only when the value differs from the last one
