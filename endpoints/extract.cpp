@@ -409,7 +409,7 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   // The answer's lines are only needed until they are in the file. On every
   // core their number texts are written in chunks beside each other.
   const unsigned cores = threads == 1 ? 1 : threads == 0 ? usable_cores() : threads;
-  run.Forget(cores - 1);
+  run.Forget(std::min(cores - 1, 3U));
   StreamSink sink(run, c, cores > 1);
   read = jg.OpenTempFile(in, sink, threads);
   if (!read) return {};
