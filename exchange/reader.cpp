@@ -264,8 +264,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned 
       return ReadTempFile(fn, &sink);
   }
   // The caller's thread applies the rules, one more reads, one takes the
-  // records: the rest parse.
-  return ReadTempPieces(fn, sink, threads > 3 ? threads - 2 : 1);
+  // records: the rest parse, four at most. The rules' thread is the bound:
+  // 13 workers read a 10^6 plan no faster than four (0.16 s against 0.12 s
+  // on 15 cores), and each holds pieces of its own.
+  return ReadTempPieces(fn, sink, std::clamp(threads, 3U, 6U) - 2);
 }
 
 bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {
