@@ -408,7 +408,10 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
   // The answer's lines are only needed until they are in the file. On every
   // core their number texts are written in chunks beside each other.
-  const unsigned cores = threads == 1 ? 1 : threads == 0 ? usable_cores() : threads;
+  // Two cores do no better than the plain run (0.28 s against 0.27 s at
+  // 10^6 entities, pinned): the plain run, with its writer thread, there.
+  unsigned cores = threads == 0 ? usable_cores() : threads;
+  if (threads == 0 && cores <= 2) cores = threads = 1;
   run.Forget(std::min(cores - 1, 3U));
   StreamSink sink(run, c, cores > 1);
   read = jg.OpenTempFile(in, sink, threads);

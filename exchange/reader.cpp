@@ -260,7 +260,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned 
   if (threads == 0) {
     // A small file is read before the threads would have started.
     threads = usable_cores();
-    if (threads == 1 || file_size_of(fn) < (std::uintmax_t{1} << 20))
+    // On two cores the pieces' hand-overs cost more than they save: a 10^6
+    // plan took 0.30 s against the plain read's 0.26 s.
+    if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
       return ReadTempFile(fn, &sink);
   }
   // The caller's thread applies the rules, one more reads, one takes the
