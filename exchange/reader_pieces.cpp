@@ -10,7 +10,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -269,52 +271,62 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
   TextEncoding encoding = TextEncoding::Ansi;
   std::size_t lines = 0;  // lines applied
 
-  // The reading thread: lines as the decoder gives them, a piece at a time.
-  std::thread reading([&] {
-    try {
-      Piece* p = ring.to_fill();
-      const auto next = [&] {
-        if (p == nullptr || (p->held() < kPieceBytes && p->lines.size() < kPieceLines)) return;
-        ring.filled();
-        p = ring.to_fill();
-        if (p) p->clear();
-      };
-      if (p) p->clear();
-      const bool ok = for_each_file_line(
-          fn, encoding,
-          [&](std::u16string_view line) {
-            if (p == nullptr) return;
-            p->lines.push_back({p->wide.size(), line.size(), true});
-            p->wide.append(line);
-            next();
-          },
-          [&](std::string_view line) {
-            if (p == nullptr) return;
-            p->lines.push_back({p->bytes.size(), line.size(), false});
-            p->bytes.append(line);
-            next();
-          });
-      if (p != nullptr && !p->lines.empty()) ring.filled();
-      ring.read_ended(ok);
-    } catch (...) {
-      ring.fail(std::current_exception());
-    }
-  });
+  std::thread reading;
   std::vector<std::thread> pool;
   // Whatever happens on the way out, every thread leaves its wait and joins.
   struct Joiner {
     PieceRing& ring;
     std::thread& reading;
     std::vector<std::thread>& pool;
-    ~Joiner() {
+    void join() {
       ring.stop();
       if (reading.joinable()) reading.join();
       for (auto& t : pool) t.join();
+      pool.clear();
     }
+    ~Joiner() { join(); }
   } joiner{ring, reading, pool};
-  for (unsigned k = 0; k < workers; ++k) pool.emplace_back([&ring] { ring.work(); });
+  std::optional<SinkThread> taker;
+  try {
+    // The reading thread: lines as the decoder gives them, a piece at a time.
+    reading = std::thread([&] {
+      try {
+        Piece* p = ring.to_fill();
+        const auto next = [&] {
+          if (p == nullptr || (p->held() < kPieceBytes && p->lines.size() < kPieceLines)) return;
+          ring.filled();
+          p = ring.to_fill();
+          if (p) p->clear();
+        };
+        if (p) p->clear();
+        const bool ok = for_each_file_line(
+            fn, encoding,
+            [&](std::u16string_view line) {
+              if (p == nullptr) return;
+              p->lines.push_back({p->wide.size(), line.size(), true});
+              p->wide.append(line);
+              next();
+            },
+            [&](std::string_view line) {
+              if (p == nullptr) return;
+              p->lines.push_back({p->bytes.size(), line.size(), false});
+              p->bytes.append(line);
+              next();
+            });
+        if (p != nullptr && !p->lines.empty()) ring.filled();
+        ring.read_ended(ok);
+      } catch (...) {
+        ring.fail(std::current_exception());
+      }
+    });
+    for (unsigned k = 0; k < workers; ++k) pool.emplace_back([&ring] { ring.work(); });
+    taker.emplace(sink);
+  } catch (const std::system_error&) {
+    // No thread to be had: nothing is applied yet, so the plain read starts afresh.
+    joiner.join();
+    return ReadTempFile(fn, &sink);
+  }
 
-  SinkThread taker(sink);
   LineFields fields;
   while (Piece* p = ring.next_parsed()) {
     const Piece::Field* f = p->fields.data();
@@ -330,14 +342,14 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
       fields.n = n;
       fields.values = values;
       ApplyLine(fields);
-      if (EntN >= kSinkBatch) taker.Hand(*this);
+      if (EntN >= kSinkBatch) taker->Hand(*this);
     }
     ring.applied();
   }
   ring.stop();
   reading.join();
   if (!ring.read_ok()) {
-    taker.Finish();
+    taker->Finish();
     // Unreadable part-way: start values, as for a file that cannot be read.
     if (lines > 0) {
       DataInit();
@@ -345,8 +357,8 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
     }
     return false;
   }
-  if (EntN > 0) taker.Hand(*this);
-  taker.Finish();
+  if (EntN > 0) taker->Hand(*this);
+  taker->Finish();
   MojiCode = encoding == TextEncoding::Utf8;
   return true;
 }
