@@ -298,6 +298,23 @@ TEST(StreamRun, PiecesAnswerAsThePlainRead) {
   }
 }
 
+// A save that cannot be made, with many points (the writer's thread and its
+// formatters at work): nothing written, no thread left waiting.
+TEST(StreamRun, FailedSaveWithManyPointsWritesNothing) {
+  const ScratchDir dir;
+  const std::u16string in = dir.file(u"in.txt");
+  ASSERT_TRUE(replace_file(in, big_drawing(6000)));
+  for (const unsigned threads : kThreadCounts) {
+    SCOPED_TRACE(threads);
+    bool read = false;
+    const GaibuResult r = RunGaibuFile(in, {}, dir.file(u"none/out.txt"), {}, FailedSave::Keep,
+                                       read, threads);
+    EXPECT_TRUE(read);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(dir.entries(), std::vector<std::u16string>{u"in.txt"});
+  }
+}
+
 TEST(StreamRun, UnreadableInputWritesNothing) {
   const ScratchDir dir;
   bool read = true;
