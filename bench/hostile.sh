@@ -6,8 +6,10 @@
 # at its hash with a zero secret, as anyone reading the source could aim
 # them), beside the same lines with x drawn at random from the same range
 # (--scatter). Then one file of 10^6 records per table a file can load
-# (bench-make_hostile), beside 10^6 plain lines. Wall time is the best of 3,
-# memory the peak.
+# (bench-make_hostile), beside 10^6 plain lines. Last, files of 64 MB and
+# more built to be held: one solid repeated, solids each a little off the
+# last, short texts; their peak against the input in the runner and in the
+# whole read the dialog makes. Wall time is the best of 3, memory the peak.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${BENCH_BUILD:-build/native}
@@ -45,10 +47,27 @@ done
 echo
 echo "Tables: 10^6 records each"
 printf '%-8s %9s %9s %9s\n' kind "MB in" "wall s" "peak MB"
-for kind in plain font names curves sizes rules points; do
+for kind in plain font names curves sizes rules points solid near texts; do
   "$bin/bench-make_hostile" "$kind" 1000000 "$work/in.txt" >/dev/null
   size=$(stat -c %s "$work/in.txt")
   read -r wall mb < <(best_of_3 "$work/in.txt")
   awk -v k="$kind" -v s="$size" -v w="$wall" -v m="$mb" \
     'BEGIN{ printf "%-8s %9.1f %9.2f %9d\n", k, s / 1e6, w, m }'
+done
+
+echo
+echo "Crafted for memory: peak against the input, the runner and the whole read"
+echo "(--summary reads the file as the dialog does)"
+printf '%-8s %9s %9s %9s %9s %9s %9s\n' kind records "MB in" "wall s" "peak MB" "x in" \
+  "whole x"
+for spec in solid:4000000 near:1000000 texts:6000000; do
+  kind=${spec%%:*} records=${spec##*:}
+  "$bin/bench-make_hostile" "$kind" "$records" "$work/in.txt" >/dev/null
+  size=$(stat -c %s "$work/in.txt")
+  read -r wall mb < <(best_of_3 "$work/in.txt")
+  /usr/bin/time -f '%M' -o "$work/t" "$bin/tx58-run" --summary "$work/in.txt" >/dev/null
+  read -r whole_kb <"$work/t"
+  awk -v k="$kind" -v r="$records" -v s="$size" -v w="$wall" -v m="$mb" -v wk="$whole_kb" \
+    'BEGIN{ printf "%-8s %9d %9.1f %9.2f %9d %9.2f %9.2f\n", k, r, s / 1e6, w, m,
+            m * 1048576 / s, wk * 1024 / s }'
 done

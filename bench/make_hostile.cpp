@@ -13,6 +13,11 @@
 //           that none of them takes, with a first field of 200 characters
 //   points  "hp" lines whose first field holds every suffix the rule looks
 //           for, 200 characters long
+//   solid   one four-corner solid, repeated: four points, every corner a
+//           candidate of a later stage
+//   near    four-corner solids each a little off the last (1e-17): three of
+//           every four corners distinct candidates, all within 1e-10 of the first
+//   texts   short texts: the whole-file read keeps each one
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +75,17 @@ bool make(const char* kind, long n, std::string& out) {
     std::string key = "hp1";
     while (key.size() < 200) key += "-lncich";
     for (long k = 0; k < n; ++k) out += key + " 1 2\r\n";
+  } else if (std::strcmp(kind, "solid") == 0) {
+    for (long k = 0; k < n; ++k) out += "sl 0 0 1 0 1 1 0 1\r\n";
+  } else if (std::strcmp(kind, "near") == 0) {
+    for (long k = 0; k < n; ++k) {
+      char buf[160];
+      const double d = 1e-17 * static_cast<double>(k);
+      const int len = std::snprintf(buf, sizeof buf, "sl %.17g 0 1 %.17g 1 1 %.17g 1\r\n", d, d, d);
+      out.append(buf, static_cast<std::size_t>(len));
+    }
+  } else if (std::strcmp(kind, "texts") == 0) {
+    for (long k = 0; k < n; ++k) out += "ch 0 0 1 0 a\r\n";
   } else {
     return false;
   }
@@ -82,7 +98,8 @@ int main(int argc, char** argv) {
   std::string out = "hq\r\n";
   if (argc != 4 || !make(argv[1], std::atol(argv[2]), out)) {
     std::fprintf(stderr,
-                 "usage: bench-make_hostile plain|font|names|curves|sizes|rules|points RECORDS "
+                 "usage: bench-make_hostile plain|font|names|curves|sizes|rules|points|solid|near|texts "
+                 "RECORDS "
                  "OUT\n");
     return 2;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -73,7 +74,7 @@ class Run {
     if (out_ && room && n >= kThreadedFrom && std::thread::hardware_concurrency() > 1) {
       try {
         writer_ = std::make_unique<CommandWriter>(*out_, fn_, failed_, points_.pnt.data(), emit_,
-                                                  c_.tm2, cod_, forget_);
+                                                  c_.tm2, cod_, forget_, formatters_);
       } catch (const std::system_error&) {  // no thread to be had: write as we go
       }
     }
@@ -95,8 +96,13 @@ class Run {
     } catch (const std::length_error&) {
     }
   }
-  // Nobody reads the command buffer after the run: its lines may go once saved.
-  void Forget() { forget_ = true; }
+  // Nobody reads the command buffer after the run: its lines may go once
+  // saved, and the points' lines may be written by that many more threads
+  // without ever entering it.
+  void Forget(unsigned formatters) {
+    forget_ = true;
+    formatters_ = formatters;
+  }
 
 
   // Every treated kind in turn, so that the points come as the answer has them.
@@ -194,6 +200,7 @@ class Run {
   int cod_ = 0;
   bool writing_ = false;  // points found are written (Prepare)
   bool forget_ = false;   // the answer's lines are let go of once saved
+  unsigned formatters_ = 0;  // with forget_: threads that write the points' texts
   const CommandWriter::Emit emit_ = c_.stp == 0 ? emit_point : emit_marker;
   TEndPoints points_;
   PrefetchRing ring_;
@@ -321,16 +328,31 @@ GaibuResult Conclude(TJGdata& JG, Run& run, const std::u16string& fn, FailedSave
 // as their stage comes first, the other kinds' kept until the end of the read.
 class StreamSink final : public TJGdata::RecordSink {
  public:
-  StreamSink(Run& run, const GaibuChoices& c) : run_(run), c_(c) {}
+  // side: the other kinds' end points are worked out on a thread of their own
+  // while the lines' are searched.
+  StreamSink(Run& run, const GaibuChoices& c, bool side) : run_(run), c_(c) {
+    if (side) {
+      try {
+        side_.emplace();
+      } catch (const std::system_error&) {  // no thread to be had: one after the other
+      }
+    }
+  }
 
   void Take(const TJGdata& batch) override {
-    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
-    std::size_t k = 0;
-    TreatedKinds::each([&](auto kind) {
-      CandidateLog& log = logs_[k++];
-      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
-        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
-    });
+    if (!side_) {
+      Lines(batch);
+      Others(batch);
+      return;
+    }
+    side_->Start([this, &batch] { Others(batch); });
+    try {
+      Lines(batch);
+    } catch (...) {
+      side_->Wait();
+      throw;
+    }
+    side_->Wait();
   }
 
   // The points waiting, one log per treated kind in their order (none for lines).
@@ -344,9 +366,22 @@ class StreamSink final : public TJGdata::RecordSink {
   }
 
  private:
+  void Lines(const TJGdata& batch) {
+    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
+  }
+  void Others(const TJGdata& batch) {
+    std::size_t k = 0;
+    TreatedKinds::each([&](auto kind) {
+      CandidateLog& log = logs_[k++];
+      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
+        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
+    });
+  }
+
   Run& run_;
   const GaibuChoices& c_;
   std::array<CandidateLog, kTreatedKinds> logs_;
+  std::optional<SideTask> side_;  // last: its thread goes before the logs
 };
 
 }  // namespace
@@ -365,15 +400,21 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
 
 GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
                          const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
-                         bool& read) {
+                         bool& read, unsigned threads) {
   TJGdata jg;
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
   // of input for each end point offered.
   run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
-  run.Forget();  // the answer's lines are only needed until they are in the file
-  StreamSink sink(run, c);
-  read = jg.OpenTempFile(in, sink);
+  // The answer's lines are only needed until they are in the file. On every
+  // core their number texts are written in chunks beside each other.
+  // Two cores do no better than the plain run (0.28 s against 0.27 s at
+  // 10^6 entities, pinned): the plain run, with its writer thread, there.
+  unsigned cores = threads == 0 ? usable_cores() : threads;
+  if (threads == 0 && cores <= 2) cores = threads = 1;
+  run.Forget(std::min(cores - 1, 3U));
+  StreamSink sink(run, c, cores > 1);
+  read = jg.OpenTempFile(in, sink, threads);
   if (!read) return {};
   jg.S_Init();
   WriteHead(jg, c);

@@ -65,9 +65,11 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
 // end points of the chosen kinds are kept, and the points of lines are
 // searched on a second thread while the file is read. The answer is exactly
 // RunGaibuProc's after load_input. read tells whether in could be read; when
-// it could not, nothing is written.
+// it could not, nothing is written. threads 1: the plain run on one thread
+// (beside the writer's); else up to that many threads (0: every core), the
+// same bytes.
 GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
                          const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
-                         bool& read);
+                         bool& read, unsigned threads = 0);
 
 }  // namespace tx58

@@ -162,7 +162,8 @@ class TJGdata : public DataState {
   void ReadTempText(std::u16string_view text);
   // Receives a streamed read's records a batch at a time, in file order: the
   // batch's records are in the arrays and EntNo as OpenTempFile leaves them,
-  // and are dropped once Take returns.
+  // and are dropped once Take returns. Take may run on a thread of the read's
+  // own, one batch at a time; the read returns after the last Take.
   struct RecordSink {
     virtual void Take(const TJGdata& batch) = 0;
 
@@ -171,7 +172,9 @@ class TJGdata : public DataState {
   };
   // OpenTempFile that keeps no record: every record goes to sink, and only the
   // rest (header, tables, running state) stays. False as OpenTempFile.
-  bool OpenTempFile(const std::u16string& fn, RecordSink& sink);
+  // threads 1: the plain read on the caller's thread; else a large file is
+  // cut into pieces parsed on up to that many threads (0: every core).
+  bool OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads = 0);
   struct LineFields;  // one line split into fields, storage reused from line to line
 
   // ---- command buffer and output file (writer_buffer.cpp)
@@ -200,6 +203,11 @@ class TJGdata : public DataState {
   // With FailedSave::Keep a failed save leaves the old file as it was.
   bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
                     FailedSave failed = FailedSave::Remove);
+  // The same, then after the buffer's last line the bytes tail(out) appends
+  // (whole ASCII lines, each ended by CR LF: alike in either encoding) until
+  // it answers false. Those lines never enter the buffer.
+  bool SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
+                    FailedSave failed, const std::function<bool(std::string&)>& tail);
 
   // ---- attribute commands (writer_attributes.cpp)
   // Each writes its line only when the value differs from the last one
@@ -364,6 +372,8 @@ class TJGdata : public DataState {
   void ApplyLine(const LineFields& fields);
   // OpenTempFile, handing the records to sink when there is one.
   bool ReadTempFile(const std::u16string& fn, RecordSink* sink);
+  // The same with pieces parsed on workers threads (reader_pieces.cpp).
+  bool ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigned workers);
  private:
   // ---- writer internals (writer_attributes.cpp)
   // Dialog list numbering to host codes: 0 and below the host's current value.

@@ -35,19 +35,14 @@ constexpr std::array<CharClass, 128> kClasses = make_classes();
 
 namespace {
 
-// The split of a line of UTF-16 units or of ASCII bytes.
+// The split of a line of UTF-16 units or of ASCII bytes into out (room for
+// the whole line) and at; the field count, 0 for a line without a field.
 template <class C>
-bool split_into(TJGdata::LineFields& f, std::basic_string_view<C> line) {
+int split_into(std::basic_string_view<C> line, char16_t* const out, std::u16string_view* at) {
   constexpr int kMax = TJGdata::LineFields::kMax;
-  auto& chars = f.chars;
-  auto& at = f.at;
-  auto& n = f.n;
-  // Fields never hold more characters than the line, so the views stay valid.
-  if (chars.size() < line.size()) chars.resize(line.size());
-  char16_t* const out = chars.data();
   const std::size_t len = line.size();
   std::size_t w = 0, start = 0, p = 0;
-  std::size_t i = 0;
+  int i = 0;
   for (; p < len; ++p) {
     const char16_t c = static_cast<std::make_unsigned_t<C>>(line[p]);
     // Kanji, kana, full-width forms and each unit of a surrogate pair join the
@@ -62,10 +57,7 @@ bool split_into(TJGdata::LineFields& f, std::basic_string_view<C> line) {
     } else if (k == kSeparator) {
       if (w > start) {  // runs of separators open no empty field
         at[i] = {out + start, w - start};
-        if (++i == kMax) {
-          n = kMax;
-          return true;
-        }
+        if (++i == kMax) return kMax;
         start = w;
       }
     } else if (k == kQuote || k == kEquals) {
@@ -82,14 +74,29 @@ bool split_into(TJGdata::LineFields& f, std::basic_string_view<C> line) {
     if (c >= 0x20) out[w++] = c;
   }
   at[i] = {out + start, w - start};
-  n = static_cast<int>(i) + 1;
-  return !(n == 1 && at[0].empty());
+  return i == 0 && w == start ? 0 : i + 1;
+}
+
+template <class C>
+bool split_fields(TJGdata::LineFields& f, std::basic_string_view<C> line) {
+  // Fields never hold more characters than the line, so the views stay valid.
+  if (f.chars.size() < line.size()) f.chars.resize(line.size());
+  f.values = nullptr;
+  const int n = split_into(line, f.chars.data(), f.at.data());
+  f.n = n == 0 ? 1 : n;
+  return n > 0;
 }
 
 }  // namespace
 
-bool TJGdata::LineFields::split(std::u16string_view line) { return split_into(*this, line); }
-bool TJGdata::LineFields::split(std::string_view line) { return split_into(*this, line); }
+bool TJGdata::LineFields::split(std::u16string_view line) { return split_fields(*this, line); }
+bool TJGdata::LineFields::split(std::string_view line) { return split_fields(*this, line); }
+int TJGdata::LineFields::split(std::u16string_view line, char16_t* out, std::u16string_view* at) {
+  return split_into(line, out, at);
+}
+int TJGdata::LineFields::split(std::string_view line, char16_t* out, std::u16string_view* at) {
+  return split_into(line, out, at);
+}
 
 namespace {
 
@@ -248,8 +255,21 @@ constexpr int kSinkBatch = 4096;
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) { return ReadTempFile(fn, nullptr); }
 
-bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink) {
-  return ReadTempFile(fn, &sink);
+bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads) {
+  if (threads == 1) return ReadTempFile(fn, &sink);
+  if (threads == 0) {
+    // A small file is read before the threads would have started.
+    threads = usable_cores();
+    // On two cores the pieces' hand-overs cost more than they save: a 10^6
+    // plan took 0.30 s against the plain read's 0.26 s.
+    if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
+      return ReadTempFile(fn, &sink);
+  }
+  // The caller's thread applies the rules, one more reads, one takes the
+  // records: the rest parse, four at most. The rules' thread is the bound:
+  // 13 workers read a 10^6 plan no faster than four (0.16 s against 0.12 s
+  // on 15 cores), and each holds pieces of its own.
+  return ReadTempPieces(fn, sink, std::clamp(threads, 3U, 6U) - 2);
 }
 
 bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {

@@ -55,6 +55,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) { return SaveTempFile(fn, {
 
 bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
                            FailedSave failed_save) {
+  return SaveTempFile(fn, more, failed_save, {});
+}
+
+bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>& more,
+                           FailedSave failed_save, const std::function<bool(std::string&)>& tail) {
   // A count outside the buffer (fields are public) must not read past it.
   const auto count = [&] { return records_in(t_Mem, t_MemN); };
   std::size_t next = 0;
@@ -76,6 +81,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const bool utf8 = MojiCode;
   std::u16string wide;  // a line beyond ASCII, decoded
+  bool tail_more = static_cast<bool>(tail);
   const ByteSource pieces = [&](std::string& out) {
     if (out.capacity() < kPiece + kPiece / 8) {
       // Room for a piece and the line that passes its end, as a rule.
@@ -84,7 +90,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>
     }
     if (next == 0) {
       if (utf8) out += "\xEF\xBB\xBF";
-      if (!ready()) {
+      if (!ready() && !tail) {
         out += "hq\r\n";  // an empty buffer answers "nothing to do"
         return false;
       }
@@ -100,7 +106,14 @@ bool TJGdata::SaveTempFile(const std::u16string& fn, const std::function<bool()>
       ++next;
       out += "\r\n";
     }
-    return ready();
+    if (ready()) return true;
+    try {
+      while (tail_more && out.size() < kPiece) tail_more = tail(out);
+    } catch (...) {
+      failed = std::current_exception();
+      throw;
+    }
+    return tail_more;
   };
   bool saved = false;
   try {

@@ -1,4 +1,4 @@
-// Hints to the system about large arrays.
+// Hints to the system about large arrays, and the cores a run may use.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace tx58 {
+
+// The cores this process may run on (its affinity), at least 1.
+unsigned usable_cores();
 
 // Asks for large pages behind [p, p + bytes): a drawing's big arrays are then
 // mapped a few pages at a time instead of one fault per small page. Only a

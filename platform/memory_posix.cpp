@@ -1,4 +1,7 @@
+#include <sched.h>
 #include <sys/mman.h>
+
+#include <thread>
 
 #include <atomic>
 #include <cerrno>
@@ -7,6 +10,19 @@
 #include "platform/memory.h"
 
 namespace tx58 {
+
+unsigned usable_cores() {
+#ifdef CPU_COUNT
+  // taskset and cgroups narrow the affinity; the count of all cores would overbook.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+#endif
+  return std::max(1U, std::thread::hardware_concurrency());
+}
 
 void prefer_large_pages(const void* p, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE

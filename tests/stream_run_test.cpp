@@ -4,8 +4,10 @@
 // Each must give exactly what the whole read and RunGaibuProc give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,14 +127,18 @@ struct Collect final : TJGdata::RecordSink {
   int batches = 0;
 };
 
+// Thread counts of the streamed read: the plain read on one thread, the
+// fewest workers, and more workers than the small files have pieces.
+constexpr unsigned kThreadCounts[] = {1, 2, 9};
+
 TEST(StreamRead, HandsOverTheRecordsOfTheWholeRead) {
   const Inputs in;
-  for (const auto& f : in.list) {
-    SCOPED_TRACE(f.name);
+  for (const auto& f : in.list) for (const unsigned threads : kThreadCounts) {
+    SCOPED_TRACE(std::string(f.name) + " / threads " + std::to_string(threads));
     TJGdata whole, streamed;
     ASSERT_TRUE(whole.OpenTempFile(from_utf8(f.path)));
     Collect sink;
-    ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink));
+    ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink, threads));
     std::vector<int> codes;
     ForEachEntity(whole, [&](std::size_t, auto kind, const auto&) { codes.push_back(kind.code); });
     EXPECT_EQ(sink.codes, codes);
@@ -193,13 +199,14 @@ Outcome whole_run(const std::string& in, const GaibuChoices& c, const ScratchDir
   return o;
 }
 
-Outcome streamed_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir) {
+Outcome streamed_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir,
+                     unsigned threads = 0) {
   Outcome o;
   bool read = false;
   const auto out = dir.file(u"streamed.txt");
   o.result = RunGaibuFile(from_utf8(in), c, out,
                           [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
-                          FailedSave::Keep, read);
+                          FailedSave::Keep, read, threads);
   EXPECT_TRUE(read);
   EXPECT_TRUE(read_file_bytes(out, o.bytes));
   return o;
@@ -228,12 +235,83 @@ TEST(StreamRun, AnswersAsTheWholeRun) {
       SCOPED_TRACE(std::string(f.name) + " / " + ch.name);
       const ScratchDir dir;
       const Outcome want = whole_run(f.path, ch.c, dir);
-      const Outcome got = streamed_run(f.path, ch.c, dir);
-      EXPECT_EQ(got.bytes, want.bytes);
-      EXPECT_EQ(got.progress, want.progress);
-      EXPECT_EQ(got.result.points, want.result.points);
-      EXPECT_TRUE(got.result.saved);
+      for (const unsigned threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        const Outcome got = streamed_run(f.path, ch.c, dir, threads);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(got.progress, want.progress);
+        EXPECT_EQ(got.result.points, want.result.points);
+        EXPECT_TRUE(got.result.saved);
+      }
     }
+  }
+}
+
+// Files whose lines fall across the pieces of the parallel read in every way
+// a piece can be cut: its answer must be the plain read's, byte for byte.
+TEST(StreamRun, PiecesAnswerAsThePlainRead) {
+  const ScratchDir dir;
+  const std::string plan = big_drawing(3000);
+  std::string cr_only = plan, lf_only = plan;
+  std::erase(lf_only, '\r');
+  for (char& ch : cr_only) if (ch == '\n') ch = '\r';
+  cr_only.erase(std::unique(cr_only.begin(), cr_only.end(),
+                            [](char a, char b) { return a == '\r' && b == '\r'; }),
+                cr_only.end());
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : plan) utf16 += {ch, '\0'};
+  std::string cp932 = plan;
+  for (std::size_t at = 0; (at = cp932.find("room", at)) != std::string::npos; at += 4)
+    cp932.replace(at, 4, "\x95\x94\x89\xae");  // a text beyond ASCII: decoded, not split as bytes
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"CR LF", plan},
+      {"LF only", lf_only},
+      {"CR only", cr_only},  // a CR at a piece's end, its line break decided by the next byte
+      {"UTF-16", utf16},
+      {"code page", cp932},
+      // One line longer than any piece, between ordinary ones.
+      {"long line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(300000, 'x') + "\r\n" +
+                        plan.substr(40000)},
+      // A NUL ends the text, however much follows.
+      {"NUL", plan.substr(0, 100000) + '\0' + plan.substr(100000)},
+      {"no final break", plan + " 1 2 3 4"},
+      {"a state across every piece", "msg\r\n" + std::string(400000, ' ') + "\r\n" + plan},
+  };
+  GaibuChoices markers;
+  markers.stp = 1, markers.tm1 = 2;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::u16string path = dir.file(u"in.txt");
+    ASSERT_TRUE(replace_file(path, f.bytes));
+    for (const GaibuChoices& c : {GaibuChoices{}, markers}) {
+      const Outcome want = streamed_run(to_utf8(path), c, dir, 1);
+      for (const unsigned threads : {2U, 5U, 16U}) {
+        SCOPED_TRACE(threads);
+        const Outcome got = streamed_run(to_utf8(path), c, dir, threads);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(got.result.points, want.result.points);
+      }
+    }
+  }
+}
+
+// A save that cannot be made, with many points (the writer's thread and its
+// formatters at work): nothing written, no thread left waiting.
+TEST(StreamRun, FailedSaveWithManyPointsWritesNothing) {
+  const ScratchDir dir;
+  const std::u16string in = dir.file(u"in.txt");
+  ASSERT_TRUE(replace_file(in, big_drawing(6000)));
+  for (const unsigned threads : kThreadCounts) {
+    SCOPED_TRACE(threads);
+    bool read = false;
+    const GaibuResult r = RunGaibuFile(in, {}, dir.file(u"none/out.txt"), {}, FailedSave::Keep,
+                                       read, threads);
+    EXPECT_TRUE(read);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(dir.entries(), std::vector<std::u16string>{u"in.txt"});
   }
 }
 
@@ -264,6 +342,61 @@ TEST(CandidateLog, GivesBackEveryPointInOrder) {
       EXPECT_EQ(wrong, 0u);
       EXPECT_EQ(log.size(), 0u);
     }
+  }
+}
+
+// A repeat bitwise equal to an earlier candidate can only be refused, so the
+// log may drop it; anything else must stay, in order.
+TEST(CandidateLog, DropsOnlyBitwiseRepeats) {
+  const double nan = std::nan(""), tiny = 1e-300;
+  struct Case {
+    const char* name;
+    std::vector<CandidateLog::Point> in, want;
+  };
+  const Case cases[] = {
+      {"a repeat", {{1, 2}, {1, 2}}, {{1, 2}}},
+      {"the origin repeated", {{0, 0}, {0, 0}}, {{0, 0}}},  // the empty slot is no candidate
+      {"-0 is not 0 bit for bit", {{0, 0}, {-0.0, 0}, {0, -0.0}}, {{0, 0}, {-0.0, 0}, {0, -0.0}}},
+      {"near, not equal", {{1, 2}, {1 + 1e-15, 2}}, {{1, 2}, {1 + 1e-15, 2}}},
+      {"a repeat after others", {{1, 2}, {3, 4}, {1, 2}, {tiny, 4}}, {{1, 2}, {3, 4}, {tiny, 4}}},
+      {"x and y swapped", {{1, 2}, {2, 1}}, {{1, 2}, {2, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CandidateLog log;
+    for (const auto& p : c.in) log.Add(p.x, p.y);
+    std::vector<CandidateLog::Point> got;
+    log.Take([&](double x, double y) { got.push_back({x, y}); });
+    ASSERT_EQ(got.size(), c.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&got[i], &c.want[i], sizeof got[i]), 0) << i;
+    }
+  }
+  // NaN repeats bit for bit too: refused either way.
+  CandidateLog log;
+  log.Add(nan, 1);
+  log.Add(nan, 1);
+  EXPECT_EQ(log.size(), 1u);
+  // A log taken starts afresh: the same point comes again for a later use.
+  log.Take([](double, double) {});
+  log.Add(nan, 1);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+// The runner on one solid repeated: its four corners once each, and the
+// same answer as the whole run.
+TEST(StreamRun, RepeatedSolidAnswersAsTheWholeRun) {
+  const ScratchDir dir;
+  std::string s = "hq\r\n";
+  for (int k = 0; k < 50000; ++k) s += "sl 0 0 1 0 1 1 0 1\r\n";
+  s += "0 0 1 0\r\n";  // a line's end comes first all the same
+  const std::u16string path = dir.file(u"in.txt");
+  ASSERT_TRUE(replace_file(path, s));
+  const Outcome want = whole_run(to_utf8(path), {}, dir);
+  EXPECT_EQ(want.result.points, 4);
+  for (const unsigned threads : kThreadCounts) {
+    const Outcome got = streamed_run(to_utf8(path), {}, dir, threads);
+    EXPECT_EQ(got.bytes, want.bytes);
   }
 }
 

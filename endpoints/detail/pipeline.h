@@ -7,12 +7,16 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../extract.h"
 
@@ -31,9 +35,11 @@ class CommandWriter {
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
 
   // With forget, the lines already in the file are let go of as it is
-  // written (out's command buffer ends up with empty lines).
+  // written (out's command buffer ends up with empty lines), and with
+  // formatters > 0 the points' lines never enter it: that many threads more
+  // write their texts, a chunk of points each, joined in order.
   CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave failed, const T1pField* pts,
-                Emit emit, double bai, int cod, bool forget = false);
+                Emit emit, double bai, int cod, bool forget = false, unsigned formatters = 0);
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
   // Leaving without Finish (the caller failed): the writer stops where it
@@ -51,7 +57,16 @@ class CommandWriter {
   struct Stopped {};
   void Join(bool stop);
   bool More();  // writes the next points handed over; false once all are written
+  bool Tail(std::string& out);  // appends the next chunk's lines; false after the last
+  void Format();                // a formatter: chunks until none is left
   void Work();
+
+  // Points a formatter writes at a time, and chunks written ahead at most.
+  static constexpr std::size_t kChunk = 8192;
+  struct Chunk {
+    std::string bytes;
+    bool ready = false;
+  };
 
   TJGdata& out_;
   const std::u16string& fn_;
@@ -67,6 +82,36 @@ class CommandWriter {
   std::condition_variable cv_;
   std::size_t ready_ = 0;
   bool done_ = false, stop_ = false;
+  std::exception_ptr error_;
+  // The formatters': chunk k in chunks_[k % size]; claimed_ chunks taken by a
+  // formatter, joined_ appended to the file by the writer.
+  std::vector<Chunk> chunks_;
+  std::size_t claimed_ = 0, joined_ = 0;
+  std::condition_variable formatted_;  // a chunk is ready, or a formatter gave up
+  std::vector<std::thread> formatters_;
+  std::thread thread_;  // last: starts once the rest is in place
+};
+
+// Runs one task at a time on a thread of its own while the caller does
+// something else, then waits for it: two halves of one step side by side.
+class SideTask {
+ public:
+  SideTask();
+  SideTask(const SideTask&) = delete;
+  SideTask& operator=(const SideTask&) = delete;
+  ~SideTask();
+
+  // Starts task; it must be waited for (Wait) before the next.
+  void Start(std::function<void()> task);
+  // Waits until the task has run; throws what it threw.
+  void Wait();
+
+ private:
+  void Work();
+  std::function<void()> task_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool busy_ = false, done_ = false;
   std::exception_ptr error_;
   std::thread thread_;  // last: starts once the rest is in place
 };
@@ -120,6 +165,17 @@ class CandidateLog {
   };
 
   void Add(double x, double y) {
+    // A candidate bitwise equal to one of this stage before it meets that
+    // one's fate (taken, or refused by the same earlier point): a recent
+    // equal one is dropped here. One solid repeated 8·10^6 times: 3.7 times
+    // its file's size at the peak before, 1.0 times after (bench/hostile.sh).
+    std::uint64_t bx, by;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    if (!recent_) recent_ = std::make_unique<Bits[]>(kRecent);
+    Bits& slot = recent_[((bx * 0x9E3779B97F4A7C15ULL) ^ (by * 0xC2B2AE3D27D4EB4FULL)) >> 54];
+    if (slot.used && slot.x == bx && slot.y == by) return;
+    slot = {bx, by, true};
     if (fill_ == kPiece) {
       pieces_.push_back(std::make_unique_for_overwrite<Point[]>(kPiece));
       fill_ = 0;
@@ -141,10 +197,17 @@ class CandidateLog {
     }
     fill_ = kPiece;
     size_ = 0;
+    recent_.reset();
   }
 
  private:
   static constexpr std::size_t kPiece = 16384;  // 256 KB of points
+  struct Bits {
+    std::uint64_t x = 0, y = 0;
+    bool used = false;
+  };
+  static constexpr std::size_t kRecent = 1024;  // the hash's top 10 bits
+  std::unique_ptr<Bits[]> recent_;  // the last candidate of each slot
   std::deque<std::unique_ptr<Point[]>> pieces_;
   std::size_t fill_ = kPiece;  // points in the last piece
   std::size_t size_ = 0;

@@ -24,12 +24,22 @@ struct TJGdata::LineFields {
   bool split(std::u16string_view line);
   // The same for a line of ASCII bytes, one character each.
   bool split(std::string_view line);
+  // The split itself into caller's storage: out holds at least line.size()
+  // units; returns the field count, 0 when the line holds no field.
+  static int split(std::u16string_view line, char16_t* out, std::u16string_view* at);
+  static int split(std::string_view line, char16_t* out, std::u16string_view* at);
 
   // Field k, empty when the line has no such field.
   std::u16string_view operator[](int k) const {
     return k >= 0 && k < n ? at[static_cast<std::size_t>(k)] : std::u16string_view();
   }
-  double F(int k) const { return TextToFloat((*this)[k]); }
+  // A worker of the parallel read parses every field ahead: values[k] is then
+  // TextToFloat(at[k]), so that the rules below stay as they are.
+  const double* values = nullptr;
+  double F(int k) const {
+    if (values != nullptr && k >= 0 && k < n) return values[static_cast<std::size_t>(k)];
+    return TextToFloat((*this)[k]);
+  }
   int I(int k) const { return TextToInt((*this)[k]); }
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/transform.h"
+#include "endpoints/extract.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -155,7 +156,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> want = {"JWC_TEMP.TXT"};
   if (!ch.over_input) want.push_back("answer.txt");
   TX58_FUZZ_CHECK(scratch.entries() == want);  // no temporary file left
-  check_answer(fuzz::read_bytes(scratch.path(answer_name)), starts_with(bytes, kMark), ch,
-               r.points);
+  const std::string answer = fuzz::read_bytes(scratch.path(answer_name));
+  check_answer(answer, starts_with(bytes, kMark), ch, r.points);
+
+  // The runner's streamed run, plain and on pieces parsed by workers: the same bytes.
+  if (!ch.over_input) {
+    for (const unsigned threads : {1U, 3U}) {
+      bool read = false;
+      const GaibuResult s = RunGaibuFile(in, ch.c, scratch.file("streamed.txt"), {},
+                                         FailedSave::Keep, read, threads);
+      TX58_FUZZ_CHECK(read && s.saved && s.points == r.points);
+      TX58_FUZZ_CHECK(fuzz::read_bytes(scratch.path("streamed.txt")) == answer);
+    }
+  }
   return 0;
 }
