@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "exchange/entity_kinds.h"
-#include "exchange/reader_rules.h"
+#include "exchange/detail/reader_rules.h"
 #include "platform/text_file.h"
 
 namespace tx58 {
