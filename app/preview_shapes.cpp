@@ -121,7 +121,7 @@ void full_ellipse(ShapeSink& s, const Ellipse& e, double t0) {
 void arc_solid(ShapeSink& s, const TJwwEntSldC& e, bool circle_solid) {
   const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka};
   if (!(std::fabs(e.da) < 2 * kPi)) return full_ellipse(s, el, e.sa);
-  const double t1 = SolidEndAngle(e.sa, e.da);
+  const double t1 = solid_end_angle(e.sa, e.da);
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   el.at(e.sa, x0, y0);
   el.at(t1, x1, y1);
@@ -148,7 +148,7 @@ void ring(ShapeSink& s, const TJwwEntSldD& e, bool constant_width) {
   const Ellipse inner{e.cx, e.cy, e.ri,
                       constant_width && !centre ? InnerFlatness(e.cr, e.ri, e.he) : e.he, e.ka};
   const double t0 = e.sa;
-  const double t1 = std::fabs(e.da) < 2 * kPi ? SolidEndAngle(e.sa, e.da) : e.sa + 2 * kPi;
+  const double t1 = std::fabs(e.da) < 2 * kPi ? solid_end_angle(e.sa, e.da) : e.sa + 2 * kPi;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   outer.at(t0, x0, y0);
   outer.at(t1, x1, y1);
@@ -173,8 +173,8 @@ void Ellipse::at(double t, double& x, double& y) const {
 }
 
 Shapes::Shapes(const TJGdata& jg, const GaibuChoices& c)
-    : jg_(jg), c_(c), ends_(GaibuPoints(jg, c)) {
-  Measure();
+    : jg_(jg), c_(c), ends_(gaibu_points(jg, c)) {
+  measure();
 }
 
 bool Shapes::far(Kind k, std::size_t i) const {
@@ -190,7 +190,7 @@ std::size_t Shapes::far_count() const {
 }
 
 std::size_t Shapes::count(Kind k) const {
-  return k == kRunPoints ? ends_.size() : HeldOf(jg_, k);
+  return k == kRunPoints ? ends_.size() : held_count(jg_, k);
 }
 
 bool Shapes::treated(Kind k, std::size_t i) const {
@@ -200,7 +200,7 @@ bool Shapes::treated(Kind k, std::size_t i) const {
     using K = decltype(kind);
     if (K::code != k) return;
     if constexpr (TreatedKinds::holds<K>) {
-      treated = IsTreated(c_, jg_, TJwwEntNo{k, static_cast<int>(i)});
+      treated = is_treated(c_, jg_, TJwwEntNo{k, static_cast<int>(i)});
     } else {
       // A kind the run never looks at stands whole in its one group.
       treated = Drawn<K>::plain >= 0;
@@ -222,7 +222,7 @@ struct Outline {
   void operator()(ArcKind, const TJwwEntArc& e) {
     const Ellipse el{e.cx, e.cy, e.cr, e.he, e.ka * kDeg};
     // Full circles and arcs of no length are drawn whole.
-    if (ArcSweepSkipped(e.sa, e.ea)) return full_ellipse(s, el, e.sa * kDeg);
+    if (arc_sweep_skipped(e.sa, e.ea)) return full_ellipse(s, el, e.sa * kDeg);
     double d = std::fmod(e.ea - e.sa, 360.0);
     if (d < 0) d += 360;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -247,7 +247,7 @@ struct Outline {
   void operator()(Kind, const R& e) {
     s.colour(solid_rgb(e.att, e.Color));
     bool first = true;
-    ForEachPosition(e, [&](double x, double y) {
+    for_each_position(e, [&](double x, double y) {
       if (first) s.move(x, y);
       else s.line(x, y);
       first = false;
@@ -281,10 +281,10 @@ struct Outline {
 
 void Shapes::draw(Kind k, std::size_t i, ShapeSink& s) const {
   if (k == kRunPoints) return s.dot(ends_[i].x, ends_[i].y);
-  VisitEntity(jg_, TJwwEntNo{k, static_cast<int>(i)}, Outline{s});
+  visit_entity(jg_, TJwwEntNo{k, static_cast<int>(i)}, Outline{s});
 }
 
-void Shapes::Measure() {
+void Shapes::measure() {
   BoxSink all;
   AllKinds::each([&](auto kind) {
     using K = decltype(kind);

@@ -184,7 +184,7 @@ class Shapes {
   Extent extent_;
   std::array<std::vector<std::size_t>, kKindCount> far_;  // by place in AllKinds, sorted
 
-  void Measure();
+  void measure();
 };
 
 }  // namespace tx58::preview

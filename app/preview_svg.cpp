@@ -115,15 +115,15 @@ class PathSink final : public preview::ShapeSink {
 
 class Picture {
  public:
-  Picture(const TJGdata& jg, const GaibuChoices& c) : shapes_(jg, c) { Fit(); }
+  Picture(const TJGdata& jg, const GaibuChoices& c) : shapes_(jg, c) { fit_view(); }
 
-  int Points() const { return static_cast<int>(shapes_.points()); }
+  int point_count() const { return static_cast<int>(shapes_.points()); }
 
   // Appends the next part of the picture to out until it holds chunk bytes;
   // false once the picture is complete.
-  bool Next(std::string& out, std::size_t chunk) {
+  bool write_next(std::string& out, std::size_t chunk) {
     if (!started_) {
-      Head(out);
+      write_svg_head(out);
       started_ = true;
     }
     while (section_ < preview::kSections.size()) {
@@ -131,14 +131,14 @@ class Picture {
       const std::size_t n = shapes_.count(s.kind);
       while (index_ < n) {
         if (out.size() >= chunk) return true;
-        Item(s, index_++, out);
+        write_item(s, index_++, out);
       }
-      EndSection(out);
+      end_section(out);
       ++section_;
       index_ = 0;
     }
     if (!ended_) {
-      Note(out);
+      write_note(out);
       out += "</svg>\n";
       ended_ = true;
     }
@@ -146,7 +146,7 @@ class Picture {
   }
 
  private:
-  void Fit() {
+  void fit_view() {
     const preview::Extent all = shapes_.extent();
     ld x0 = 0, y0 = 0, w = 100, h = 100;  // an empty drawing: a plain sheet
     if (all.any) {
@@ -185,7 +185,7 @@ class Picture {
   }
 
   // The view's left, top, width and height, each after its own text.
-  void AppendView(std::string& out, const std::array<std::string_view, 4>& before) const {
+  void append_view(std::string& out, const std::array<std::string_view, 4>& before) const {
     const double v[] = {vx_, vy_, vw_, vh_};
     for (std::size_t i = 0; i < before.size(); ++i) {
       out += before[i];
@@ -193,7 +193,7 @@ class Picture {
     }
   }
 
-  void Head(std::string& out) const {
+  void write_svg_head(std::string& out) const {
     const double ratio = vh_ / vw_;
     double pw = kPictureWidth, ph = kPictureWidth;
     if (finite(ratio) && ratio < 1) ph = std::max(120.0, std::round(kPictureWidth * ratio));
@@ -203,7 +203,7 @@ class Picture {
     append_float_text(out, pw);
     out += "\" height=\"";
     append_float_text(out, ph);
-    AppendView(out, {"\" viewBox=\"", " ", " ", " "});
+    append_view(out, {"\" viewBox=\"", " ", " ", " "});
     out += "\">\n";
     out +=
         "<style>\n"
@@ -220,12 +220,12 @@ class Picture {
         ".pnt{fill:#5f6b78}\n"
         ".end{fill:#e8004c}\n"
         "</style>\n<rect class=\"paper\"";
-    AppendView(out, {" x=\"", "\" y=\"", "\" width=\"", "\" height=\""});
+    append_view(out, {" x=\"", "\" y=\"", "\" width=\"", "\" height=\""});
     out += "\"/>\n";
   }
 
   // A note over the picture of the entities left out, if any.
-  void Note(std::string& out) const {
+  void write_note(std::string& out) const {
     const std::size_t n = shapes_.far_count();
     if (n == 0) return;
     out += "<text class=\"note\" x=\"";
@@ -240,7 +240,7 @@ class Picture {
     out += " left out: coordinates beyond what a browser can draw</text>\n";
   }
 
-  void Item(const Section& s, std::size_t i, std::string& out) {
+  void write_item(const Section& s, std::size_t i, std::string& out) {
     if (shapes_.treated(s.kind, i) == s.off || shapes_.far(s.kind, i)) return;
     item_.clear();
     const bool end = s.style == Style::Ends;
@@ -286,7 +286,7 @@ class Picture {
     }
   }
 
-  void EndSection(std::string& out) {
+  void end_section(std::string& out) {
     if (in_path_ > 0) out += "\"/>\n";
     if (in_colour_) out += "</g>\n";
     if (open_) out += "</g>\n";
@@ -330,13 +330,13 @@ void append_xml_text(std::string& out, std::u16string_view s) {
 
 ByteSource preview_source(const TJGdata& jg, const GaibuChoices& c, std::size_t chunk) {
   auto picture = std::make_shared<Picture>(jg, c);
-  return [picture, chunk](std::string& out) { return picture->Next(out, chunk); };
+  return [picture, chunk](std::string& out) { return picture->write_next(out, chunk); };
 }
 
 std::string preview_svg(const TJGdata& jg, const GaibuChoices& c) {
   std::string out;
   Picture picture(jg, c);
-  while (picture.Next(out, std::numeric_limits<std::size_t>::max())) {
+  while (picture.write_next(out, std::numeric_limits<std::size_t>::max())) {
   }
   return out;
 }
@@ -344,9 +344,9 @@ std::string preview_svg(const TJGdata& jg, const GaibuChoices& c) {
 bool write_preview(const std::u16string& path, const TJGdata& jg, const GaibuChoices& c,
                    int* points) {
   auto picture = std::make_shared<Picture>(jg, c);
-  if (points) *points = picture->Points();
+  if (points) *points = picture->point_count();
   return replace_file(path, [picture](std::string& out) {
-    return picture->Next(out, std::size_t{1} << 20);
+    return picture->write_next(out, std::size_t{1} << 20);
   });
 }
 

@@ -44,14 +44,14 @@ void time_index(const char* what, const PointIndex::Secret& s,
   const auto t0 = std::chrono::steady_clock::now();
   for (int round = 0; round < 2; ++round) {
     for (const auto& p : pts) {
-      if (index.Contains(p.x, p.y, kept.data())) continue;
+      if (index.contains(p.x, p.y, kept.data())) continue;
       kept.push_back(p);
-      index.Add(kept.data());
+      index.add_point(kept.data());
     }
   }
   const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("%-34s %8zu points %8.3f s  longest probe %3zu  beside the table %8zu\n", what,
-              kept.size(), t, index.LongestProbe(), index.Spilled());
+              kept.size(), t, index.longest_probe(), index.spilled_count());
 }
 
 }  // namespace
@@ -63,8 +63,8 @@ int main() {
     const auto random = points(n, nullptr);
     const auto aimed = points(n, &zero);
     const auto aimed_known = points(n, &known);
-    time_index("random", PointIndex::RunSecret(), random);
-    time_index("aimed at a zero secret", PointIndex::RunSecret(), aimed);
+    time_index("random", PointIndex::process_secret(), random);
+    time_index("aimed at a zero secret", PointIndex::process_secret(), aimed);
     time_index("aimed at the index's own secret", known, aimed_known);
   }
 }

@@ -297,7 +297,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     // Only the answer: the records are not kept, and the search runs while reading.
     const std::string& out_name = a.has_output ? a.output : a.file;
     bool read = false;
-    const GaibuResult r = RunGaibuFile(in_path, c, output_path(a), progress,
+    const GaibuResult r = run_gaibu_file(in_path, c, output_path(a), progress,
                                        FailedSave::Keep, read);
     return report(a, read, r, out_name, err);
   }

@@ -63,22 +63,22 @@ struct ChosenBy {
 };
 
 // True for an entity the run passes by: a "z3" line before it set bit 4.
-bool AttrSkipped(const TJwwEntAttr& att);
+bool attr_skipped(const TJwwEntAttr& att);
 // The end parameter angle sa + da of an arc-shaped solid, summed in long double.
-double SolidEndAngle(double sa, double da);
+double solid_end_angle(double sa, double da);
 // True when an arc from sa to ea (degrees) is a full circle or has no length.
-bool ArcSweepSkipped(double sa, double ea);
+bool arc_sweep_skipped(double sa, double ea);
 // True when a ring solid's sweep da (radians) is a full turn or nothing.
-bool RingSweepSkipped(double da);
+bool ring_sweep_skipped(double da);
 
 // The two ends of an elliptic arc from sa over da (radians).
 template <class Add>
-void ArcEnds(double cx, double cy, double r, double he, double ka, double sa, double da,
+void for_each_arc_end(double cx, double cy, double r, double he, double ka, double sa, double da,
              Add& add) {
   double x = 0, y = 0;
   EllipsePoint(x, y, cx, cy, r, he, ka, sa);
   add(x, y);
-  EllipsePoint(x, y, cx, cy, r, he, ka, SolidEndAngle(sa, da));
+  EllipsePoint(x, y, cx, cy, r, he, ka, solid_end_angle(sa, da));
   add(x, y);
 }
 
@@ -93,17 +93,17 @@ struct Treated;
 template <int N>
 struct Corners {
   template <class R>
-  static bool Offered(const R& e) {
-    return !AttrSkipped(e.att);
+  static bool is_offered(const R& e) {
+    return !attr_skipped(e.att);
   }
   template <class R, class Add>
-  static void Ends(const R& e, Add&& add) {
+  static void for_each_end(const R& e, Add&& add) {
     add(e.x1, e.y1);
     add(e.x2, e.y2);
     if constexpr (N >= 3) add(e.x3, e.y3);
     if constexpr (N >= 4) add(e.x4, e.y4);
   }
-  static constexpr int most = N;
+  static constexpr int max_ends = N;
 };
 
 template <>
@@ -111,12 +111,12 @@ struct Treated<LineKind> : Corners<2>, ChosenBy<0> {};
 
 template <>
 struct Treated<ArcKind> : ChosenBy<1> {
-  static constexpr int most = 2;
-  static bool Offered(const TJwwEntArc& e) {
-    return !AttrSkipped(e.att) && !ArcSweepSkipped(e.sa, e.ea);
+  static constexpr int max_ends = 2;
+  static bool is_offered(const TJwwEntArc& e) {
+    return !attr_skipped(e.att) && !arc_sweep_skipped(e.sa, e.ea);
   }
   template <class Add>
-  static void Ends(const TJwwEntArc& e, Add&& add) {
+  static void for_each_end(const TJwwEntArc& e, Add&& add) {
     double x = 0, y = 0;
     EllipsePointDeg(x, y, e.cx, e.cy, e.cr, e.he, e.ka, e.sa);
     add(x, y);
@@ -136,19 +136,19 @@ struct Treated<Sld4Kind> : Corners<4>, ChosenBy<3, 1> {};
 
 // Arc-shaped solids, offered unless skipped or of shape code 100 (rings: of no sweep).
 struct ArcSolids {
-  static bool Offered(const TJwwEntSldC& e) { return !AttrSkipped(e.att) && e.fl != 100; }
-  static bool Offered(const TJwwEntSldD& e) {
-    return !AttrSkipped(e.att) && !RingSweepSkipped(e.da);
+  static bool is_offered(const TJwwEntSldC& e) { return !attr_skipped(e.att) && e.fl != 100; }
+  static bool is_offered(const TJwwEntSldD& e) {
+    return !attr_skipped(e.att) && !ring_sweep_skipped(e.da);
   }
 };
 
 // Circle solids add the centre for fl 0 and the tangent crossing for fl -1.
 template <>
 struct Treated<SldCKind> : ArcSolids, ChosenBy<4> {
-  static constexpr int most = 3;
+  static constexpr int max_ends = 3;
   template <class Add>
-  static void Ends(const TJwwEntSldC& e, Add&& add) {
-    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+  static void for_each_end(const TJwwEntSldC& e, Add&& add) {
+    for_each_arc_end(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
     if (e.fl == 0) {
       add(e.cx, e.cy);
     } else if (e.fl == -1) {
@@ -162,38 +162,38 @@ struct Treated<SldCKind> : ArcSolids, ChosenBy<4> {
 // Circumference solids offer only their two arc ends.
 template <>
 struct Treated<SldEKind> : ArcSolids, ChosenBy<5> {
-  static constexpr int most = 2;
+  static constexpr int max_ends = 2;
   template <class Add>
-  static void Ends(const TJwwEntSldC& e, Add&& add) {
-    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+  static void for_each_end(const TJwwEntSldC& e, Add&& add) {
+    for_each_arc_end(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
   }
 };
 
 // Ring solids: the ends of the outer edge, then of the inner one.
 template <>
 struct Treated<SldOKind> : ArcSolids, ChosenBy<6> {
-  static constexpr int most = 4;
+  static constexpr int max_ends = 4;
   template <class Add>
-  static void Ends(const TJwwEntSldD& e, Add&& add) {
-    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
-    ArcEnds(e.cx, e.cy, e.ri, e.he, e.ka, e.sa, e.da, add);
+  static void for_each_end(const TJwwEntSldD& e, Add&& add) {
+    for_each_arc_end(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+    for_each_arc_end(e.cx, e.cy, e.ri, e.he, e.ka, e.sa, e.da, add);
   }
 };
 
 // Rings of a width go on in the ring stage; their inner edge has its own flatness.
 template <>
 struct Treated<SldGKind> : ArcSolids, ChosenBy<6, 1> {
-  static constexpr int most = 4;
+  static constexpr int max_ends = 4;
   template <class Add>
-  static void Ends(const TJwwEntSldD& e, Add&& add) {
-    ArcEnds(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
+  static void for_each_end(const TJwwEntSldD& e, Add&& add) {
+    for_each_arc_end(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.da, add);
     if (e.ri == 0) {
       // The inner edge has shrunk to the centre; its flatness would be x/0.
       add(e.cx, e.cy);
       add(e.cx, e.cy);
       return;
     }
-    ArcEnds(e.cx, e.cy, e.ri, InnerFlatness(e.cr, e.ri, e.he), e.ka, e.sa, e.da, add);
+    for_each_arc_end(e.cx, e.cy, e.ri, InnerFlatness(e.cr, e.ri, e.he), e.ka, e.sa, e.da, add);
   }
 };
 
@@ -206,7 +206,7 @@ inline constexpr std::size_t kTreatedKinds = TreatedKinds::size;
 // A kind with a Treated is in TreatedKinds, and the other way round (B: an
 // incomplete Treated): a Treated alone would never be visited.
 template <class Kind>
-concept has_treated = requires { Treated<Kind>::most; };
+concept has_treated = requires { Treated<Kind>::max_ends; };
 static_assert([]<class... K>(KindList<K...>) {
   return ((has_treated<K> == TreatedKinds::holds<K>) && ...);
 }(AllKinds{}));
@@ -231,18 +231,20 @@ static_assert([]<class... K>(KindList<K...>) {
 
 // True when choices c treat this record of kind Kind.
 template <class Kind>
-bool IsTreated(const GaibuChoices& c, const typename Kind::record_type& r) {
-  return c.*Treated<Kind>::choice && Treated<Kind>::Offered(r);
+bool is_treated(const GaibuChoices& c, const typename Kind::record_type& r) {
+  return c.*Treated<Kind>::choice && Treated<Kind>::is_offered(r);
 }
 
 // The same for the record behind an EntNo entry; false for a kind no choice
 // treats and for an entry that names no held record.
-inline bool IsTreated(const GaibuChoices& c, const TJGdata& d, const TJwwEntNo& e) {
+inline bool is_treated(const GaibuChoices& c, const TJGdata& d, const TJwwEntNo& e) {
   bool treated = false;
   TreatedKinds::visit(d, e, [&](auto kind, const auto& r) {
-    treated = IsTreated<decltype(kind)>(c, r);
+    treated = is_treated<decltype(kind)>(c, r);
   });
   return treated;
 }
 
 }  // namespace tx58
+
+#include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

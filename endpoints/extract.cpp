@@ -41,18 +41,18 @@ void emit_marker(TJGdata& jg, const T1pField& p, double bai, int cod) {
 // Calls add(x, y) for every end point the records of Kind in d offer, in
 // their order, when choices c treat the kind.
 template <class Kind, class Add>
-void OfferedEnds(const TJGdata& d, const GaibuChoices& c, Add&& add) {
+void offer_ends(const TJGdata& d, const GaibuChoices& c, Add&& add) {
   using T = Treated<Kind>;
   if (!(c.*T::choice)) return;
   const auto& a = Kind::records(d);
   for (std::size_t i = 0, n = Kind::held(d); i < n; ++i)
-    if (T::Offered(a[i])) T::Ends(a[i], add);
+    if (T::is_offered(a[i])) T::for_each_end(a[i], add);
 }
 
 class Run {
  public:
   // out receives the commands; without it the points are only collected.
-  // Until Prepare, points are found and kept but not yet written.
+  // Until prepare, points are found and kept but not yet written.
   Run(const TJGdata& jg, TJGdata* out, const GaibuChoices& c, const std::u16string& fn,
       FailedSave failed, const ProgressFn& progress)
       : jg_(jg), out_(out), c_(c), fn_(fn), failed_(failed), progress_(progress) {
@@ -63,11 +63,11 @@ class Run {
 
   // Makes room for n more candidates and writes from now on: the points
   // found so far first, and with many points on a second thread.
-  void Prepare(std::size_t n) {
-    Drain();
+  void prepare(std::size_t n) {
+    drain();
     const auto found = static_cast<std::size_t>(points_.pnn);
     n += found;
-    points_.Reserve(n);
+    points_.reserve(n);
     // The list grows by whole blocks of 100 up to n points: with room for
     // them all it never moves, and a second thread may read it as it grows.
     const bool room = points_.pnt.capacity() >= (n + 99) / 100 * 100;
@@ -81,17 +81,17 @@ class Run {
     writing_ = true;
     if (found == 0) return;
     if (writer_) {
-      writer_->Hand(handed_ = found);
+      writer_->publish_ready(handed_ = found);
     } else if (out_) {
       for (std::size_t i = 0; i < found; ++i) emit_(*out_, points_.pnt[i], c_.tm2, cod_);
     }
   }
-  // Prepare for the candidates of the records held in jg.
-  void PrepareAll() { Prepare(Candidates()); }
-  // Room for about n points found before Prepare.
-  void Expect(std::size_t n) {
+  // prepare for the candidates of the records held in jg.
+  void prepare_all() { prepare(candidate_count()); }
+  // Room for about n points found before prepare.
+  void reserve_expected(std::size_t n) {
     try {
-      points_.Reserve(n);
+      points_.reserve(n);
     } catch (const std::bad_alloc&) {  // a file far larger than its points: grow as they come
     } catch (const std::length_error&) {
     }
@@ -99,93 +99,93 @@ class Run {
   // Nobody reads the command buffer after the run: its lines may go once
   // saved, and the points' lines may be written by that many more threads
   // without ever entering it.
-  void Forget(unsigned formatters) {
+  void drop_saved_lines(unsigned formatters) {
     forget_ = true;
     formatters_ = formatters;
   }
 
 
   // Every treated kind in turn, so that the points come as the answer has them.
-  void Stages() {
-    TreatedKinds::each([&](auto kind) { Stage(kind); });
+  void run_stages() {
+    TreatedKinds::each([&](auto kind) { run_stage(kind); });
   }
 
   // The same over logs, one per treated kind in their order, of the points
   // offered while the file was read.
-  void Stages(std::array<CandidateLog, kTreatedKinds>& logs) {
+  void run_stages(std::array<CandidateLog, kTreatedKinds>& logs) {
     std::size_t k = 0;
     TreatedKinds::each([&](auto kind) {
       using T = Treated<decltype(kind)>;
-      if (!T::stage.empty()) Show(T::stage);
-      logs[k++].Take([this](double x, double y) { Add(x, y); });
+      if (!T::stage.empty()) show_stage(T::stage);
+      logs[k++].replay([this](double x, double y) { add_point(x, y); });
     });
   }
 
   // Offers (x, y) as the next candidate.
-  void Add(double x, double y) {
-    ring_.Offer(points_, x, y, [this](const PrefetchRing::Candidate& p) { Take(p); });
+  void add_point(double x, double y) {
+    ring_.offer(points_, x, y, [this](const PrefetchRing::Candidate& p) { keep_if_new(p); });
   }
 
   // Candidates still waiting go first: a stage's text comes after the last
   // point of the stage before.
-  void Show(std::u16string_view text) {
-    Drain();
+  void show_stage(std::u16string_view text) {
+    drain();
     if (progress_) progress_(text);
   }
 
   // True when the answer file is being saved as the points are found.
-  bool Saving() const { return writer_ != nullptr; }
+  bool saving_while_finding() const { return writer_ != nullptr; }
 
-  // The number of points; with Saving(), saved tells whether the file was saved.
-  int Finish(bool& saved) {
-    Drain();
+  // The number of points; with saving_while_finding(), saved tells whether the file was saved.
+  int finish(bool& saved) {
+    drain();
     if (writer_) {
-      writer_->Hand(static_cast<std::size_t>(points_.pnn));
-      saved = writer_->Finish();
+      writer_->publish_ready(static_cast<std::size_t>(points_.pnn));
+      saved = writer_->finish();
       writer_.reset();
     }
     const int n = points_.pnn;
-    points_.Clear();
+    points_.clear();
     return n;
   }
 
   // The points found, in their order.
-  std::vector<T1pField> Points() {
-    Drain();
+  std::vector<T1pField> take_points() {
+    drain();
     std::vector<T1pField> pts = std::move(points_.pnt);
     pts.resize(static_cast<std::size_t>(points_.pnn));
-    points_.Clear();
+    points_.clear();
     return pts;
   }
 
  private:
   template <class Kind>
-  void Stage(Kind) {
-    if (!Treated<Kind>::stage.empty()) Show(Treated<Kind>::stage);
-    OfferedEnds<Kind>(jg_, c_, [this](double x, double y) { Add(x, y); });
+  void run_stage(Kind) {
+    if (!Treated<Kind>::stage.empty()) show_stage(Treated<Kind>::stage);
+    offer_ends<Kind>(jg_, c_, [this](double x, double y) { add_point(x, y); });
   }
 
   // At most this many end points are offered: room for all of them up front
   // means the list is never copied to grow (a copy would briefly hold it twice).
-  std::size_t Candidates() const {
+  std::size_t candidate_count() const {
     std::size_t n = 0;
     TreatedKinds::each([&](auto kind) {
       using T = Treated<decltype(kind)>;
-      if (c_.*T::choice) n += T::most * kind.held(jg_);
+      if (c_.*T::choice) n += T::max_ends * kind.held(jg_);
     });
     return n;
   }
 
-  void Drain() {
-    ring_.Drain([this](const PrefetchRing::Candidate& p) { Take(p); });
+  void drain() {
+    ring_.drain([this](const PrefetchRing::Candidate& p) { keep_if_new(p); });
   }
 
-  void Take(const PrefetchRing::Candidate& p) {
+  void keep_if_new(const PrefetchRing::Candidate& p) {
     const double x = p.x, y = p.y;
     if (!points_.AddPnt(x, y, p.key) || !writing_) return;
     if (writer_) {
       const auto n = static_cast<std::size_t>(points_.pnn);
-      if (n - handed_ >= kBatch) writer_->Hand(handed_ = n);
+      if (n - handed_ >= kBatch) writer_->publish_ready(handed_ = n);
       return;
     }
     if (out_) emit_(*out_, T1pField{x, y, 0}, c_.tm2, cod_);
@@ -198,7 +198,7 @@ class Run {
   const FailedSave failed_;
   const ProgressFn& progress_;
   int cod_ = 0;
-  bool writing_ = false;  // points found are written (Prepare)
+  bool writing_ = false;  // points found are written (prepare)
   bool forget_ = false;   // the answer's lines are let go of once saved
   unsigned formatters_ = 0;  // with forget_: threads that write the points' texts
   const CommandWriter::Emit emit_ = c_.stp == 0 ? emit_point : emit_marker;
@@ -213,8 +213,8 @@ class Run {
 bool TEndPoints::AddPnt(double x, double y, const PointIndex::Key& k) {
   // The host cannot place a point at NaN or infinity.
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  if (index_.size() != pnn) Reindex();
-  if (index_.Contains(k, x, y, pnt.data())) return false;
+  if (index_.size() != pnn) reindex();
+  if (index_.contains(k, x, y, pnt.data())) return false;
   ++pnn;
   if (pnn % 100 == 1) {
     const auto len = static_cast<std::size_t>(pnn) + 99;
@@ -231,11 +231,11 @@ bool TEndPoints::AddPnt(double x, double y, const PointIndex::Key& k) {
   auto& p = pnt[static_cast<std::size_t>(pnn) - 1];
   p.x = x;
   p.y = y;
-  index_.Add(k, pnt.data());  // the index reads the points from the list
+  index_.add_point(k, pnt.data());  // the index reads the points from the list
   return true;
 }
 
-void TEndPoints::Reserve(std::size_t n) {
+void TEndPoints::reserve(std::size_t n) {
   // Whole blocks of 100, as the list grows by them.
   if (n > 0 && n < pnt.max_size() - 100) {
     pnt.reserve((n + 99) / 100 * 100);
@@ -243,29 +243,29 @@ void TEndPoints::Reserve(std::size_t n) {
     // end point is shared; see the index below), not for the whole room.
     prefer_large_pages(pnt.data(), n / 2 * 9 / 10 * sizeof(T1pField));
   }
-  if (index_.size() != pnn) Reindex();
+  if (index_.size() != pnn) reindex();
   // Outlines and chains share about every other end point: the index starts
   // with room for half, and grows only when a drawing shares fewer.
-  index_.Reserve(n / 2, pnt.data());
+  index_.reserve(n / 2, pnt.data());
 }
 
-void TEndPoints::Reindex() {
+void TEndPoints::reindex() {
   // pnt and pnn are public: after a change behind the index's back, index
   // the list as it stands, never reading past it.
   pnn = std::clamp(pnn, 0, static_cast<int>(std::min<std::size_t>(pnt.size(), INT_MAX)));
-  index_.Clear();
-  while (index_.size() < pnn) index_.Add(pnt.data());
+  index_.clear();
+  while (index_.size() < pnn) index_.add_point(pnt.data());
 }
 
-void TEndPoints::Clear() {
+void TEndPoints::clear() {
   pnt = {};
   pnn = 0;
   prepared_in_ = nullptr;
   prepared_ = 0;
-  index_.Clear();
+  index_.clear();
 }
 
-bool ArcSweepSkipped(double sa, double ea) {
+bool arc_sweep_skipped(double sa, double ea) {
   double d = static_cast<double>(static_cast<ld>(ea) - sa);
   // An infinite sweep would never leave the reduction below; it is not a
   // full turn, and a NaN sweep matches no test either.
@@ -278,30 +278,30 @@ bool ArcSweepSkipped(double sa, double ea) {
          std::fabs(static_cast<ld>(d) - 360.0L) <= kArcSweepTol;
 }
 
-bool AttrSkipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
+bool attr_skipped(const TJwwEntAttr& att) { return (att.Attr & kAttrSkip) != 0; }
 
-double SolidEndAngle(double sa, double da) {
+double solid_end_angle(double sa, double da) {
   return static_cast<double>(static_cast<ld>(sa) + da);
 }
 
-bool RingSweepSkipped(double da) {
+bool ring_sweep_skipped(double da) {
   const ld a = std::fabs(static_cast<ld>(da));
   return a <= kRingSweepTol || std::fabs(a - kTwoPi) <= kRingSweepTol;
 }
 
-std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c) {
+std::vector<T1pField> gaibu_points(const TJGdata& JG, const GaibuChoices& c) {
   const std::u16string no_file;
   const ProgressFn no_progress;
   Run run(JG, nullptr, c, no_file, FailedSave::Keep, no_progress);
-  run.PrepareAll();
-  run.Stages();
-  return run.Points();
+  run.prepare_all();
+  run.run_stages();
+  return run.take_points();
 }
 
 namespace {
 
 // The commands before the points: the host's current layer, the chosen colour.
-void WriteHead(TJGdata& JG, const GaibuChoices& c) {
+void write_head(TJGdata& JG, const GaibuChoices& c) {
   if (JG.Zusun) JG.SendMem(u"bz");
   JG.S_LGrp(JG.CurLGrp);
   JG.S_Lay(JG.CurLay);
@@ -311,14 +311,14 @@ void WriteHead(TJGdata& JG, const GaibuChoices& c) {
   JG.S_Wid(0);
 }
 
-GaibuResult Conclude(TJGdata& JG, Run& run, const std::u16string& fn, FailedSave failed) {
+GaibuResult finish_run(TJGdata& JG, Run& run, const std::u16string& fn, FailedSave failed) {
   GaibuResult result;
-  if (run.Saving()) {
-    run.Show(kStageSave);
-    result.points = run.Finish(result.saved);
+  if (run.saving_while_finding()) {
+    run.show_stage(kStageSave);
+    result.points = run.finish(result.saved);
   } else {
-    result.points = run.Finish(result.saved);
-    run.Show(kStageSave);
+    result.points = run.finish(result.saved);
+    run.show_stage(kStageSave);
     result.saved = JG.SaveTempFile(fn, {}, failed);
   }
   return result;
@@ -356,10 +356,10 @@ class StreamSink final : public TJGdata::RecordSink {
   }
 
   // The points waiting, one log per treated kind in their order (none for lines).
-  std::array<CandidateLog, kTreatedKinds>& Logs() { return logs_; }
+  std::array<CandidateLog, kTreatedKinds>& waiting_logs() { return logs_; }
 
   // Candidates not yet taken.
-  std::size_t Waiting() const {
+  std::size_t waiting_count() const {
     std::size_t n = 0;
     for (const auto& log : logs_) n += log.size();
     return n;
@@ -367,14 +367,14 @@ class StreamSink final : public TJGdata::RecordSink {
 
  private:
   void Lines(const TJGdata& batch) {
-    OfferedEnds<LineKind>(batch, c_, [this](double x, double y) { run_.Add(x, y); });
+    offer_ends<LineKind>(batch, c_, [this](double x, double y) { run_.add_point(x, y); });
   }
   void Others(const TJGdata& batch) {
     std::size_t k = 0;
     TreatedKinds::each([&](auto kind) {
       CandidateLog& log = logs_[k++];
       if constexpr (!std::is_same_v<decltype(kind), LineKind>)
-        OfferedEnds<decltype(kind)>(batch, c_, [&log](double x, double y) { log.Add(x, y); });
+        offer_ends<decltype(kind)>(batch, c_, [&log](double x, double y) { log.add_point(x, y); });
     });
   }
 
@@ -388,40 +388,40 @@ class StreamSink final : public TJGdata::RecordSink {
 
 GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
                          const ProgressFn& progress, FailedSave failed) {
-  WriteHead(JG, c);
+  write_head(JG, c);
   // JG is both the input and the output: the stages read only its entity
   // arrays, the command writer (on a second thread, see CommandWriter) only
   // its command buffer and writer state.
   Run run(JG, &JG, c, fn, failed, progress);
-  run.PrepareAll();
-  run.Stages();
-  return Conclude(JG, run, fn, failed);
+  run.prepare_all();
+  run.run_stages();
+  return finish_run(JG, run, fn, failed);
 }
 
-GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
+GaibuResult run_gaibu_file(const std::u16string& in, const GaibuChoices& c,
                          const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
                          bool& read, unsigned threads) {
   TJGdata jg;
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
   // of input for each end point offered.
-  run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
+  run.reserve_expected(static_cast<std::size_t>(file_size_of(in) / 24));
   // The answer's lines are only needed until they are in the file. On every
   // core their number texts are written in chunks beside each other.
   // Two cores do no better than the plain run (0.28 s against 0.27 s at
   // 10^6 entities, pinned): the plain run, with its writer thread, there.
   unsigned cores = threads == 0 ? usable_cores() : threads;
   if (threads == 0 && cores <= 2) cores = threads = 1;
-  run.Forget(std::min(cores - 1, 3U));
+  run.drop_saved_lines(std::min(cores - 1, 3U));
   StreamSink sink(run, c, cores > 1);
   read = jg.OpenTempFile(in, sink, threads);
   if (!read) return {};
   jg.S_Init();
-  WriteHead(jg, c);
+  write_head(jg, c);
   // The points found so far are written first, then the later stages.
-  run.Prepare(sink.Waiting());
-  run.Stages(sink.Logs());
-  return Conclude(jg, run, fn, failed);
+  run.prepare(sink.waiting_count());
+  run.run_stages(sink.waiting_logs());
+  return finish_run(jg, run, fn, failed);
 }
 
 }  // namespace tx58

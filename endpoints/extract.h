@@ -31,27 +31,46 @@ class TEndPoints {
 
   // Stores (x, y) and returns true, unless x or y is not finite or an earlier
   // point lies within 1e-10 of it in x and in y.
-  bool AddPnt(double x, double y) { return AddPnt(x, y, PointIndex::KeyOf(x, y)); }
-  // The same with k = PointIndex::KeyOf(x, y).
+  bool AddPnt(double x, double y) { return AddPnt(x, y, PointIndex::key_of(x, y)); }
+  // The same with k = PointIndex::key_of(x, y).
   bool AddPnt(double x, double y, const PointIndex::Key& k);
   // Fetches the memory AddPnt will look at, a few calls ahead of it.
-  PointIndex::Probe Ahead(const PointIndex::Key& k) const { return index_.Ahead(k); }
-  void AheadPoint(const PointIndex::Probe& p) const { index_.AheadPoint(p, pnt.data()); }
+  PointIndex::Probe prefetch(const PointIndex::Key& k) const { return index_.prefetch(k); }
+  void prefetch_point(const PointIndex::Probe& p) const { index_.prefetch_point(p, pnt.data()); }
   // Empties the list and releases its storage.
-  void Clear();
+  void clear();
   // Makes room for n points without changing the list.
-  void Reserve(std::size_t n);
+  void reserve(std::size_t n);
 
  private:
-  void Reindex();
+  void reindex();
   PointIndex index_;  // over pnt[0 .. pnn - 1]
   // pnt's storage is brought in up to this element while it stays in place.
   const T1pField* prepared_in_ = nullptr;
   std::size_t prepared_ = 0;
+  // ---- 1.1.0 spellings (deprecated; kept for one release)
+ public:
+  template <class... A>
+  [[deprecated("use prefetch_point")]] decltype(auto) AheadPoint(A&&... a) const {
+    return prefetch_point(static_cast<A&&>(a)...);
+  }
+  template <class... A>
+  [[deprecated("use prefetch")]] decltype(auto) Ahead(A&&... a) const {
+    return prefetch(static_cast<A&&>(a)...);
+  }
+  template <class... A>
+  [[deprecated("use clear")]] decltype(auto) Clear(A&&... a) {
+    return clear(static_cast<A&&>(a)...);
+  }
+  template <class... A>
+  [[deprecated("use reserve")]] decltype(auto) Reserve(A&&... a) {
+    return reserve(static_cast<A&&>(a)...);
+  }
+  // ---- end of the 1.1.0 spellings
 };
 
 // The points a run with choices c emits, in the answer's order; writes nothing.
-std::vector<T1pField> GaibuPoints(const TJGdata& JG, const GaibuChoices& c);
+std::vector<T1pField> gaibu_points(const TJGdata& JG, const GaibuChoices& c);
 
 // Appends the answer to JG's command buffer (JG already read and S_Init done
 // by the caller) and writes it over fn with SaveTempFile; saved tells whether
@@ -68,8 +87,10 @@ GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16strin
 // it could not, nothing is written. threads 1: the plain run on one thread
 // (beside the writer's); else up to that many threads (0: every core), the
 // same bytes.
-GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
+GaibuResult run_gaibu_file(const std::u16string& in, const GaibuChoices& c,
                          const std::u16string& fn, const ProgressFn& progress, FailedSave failed,
                          bool& read, unsigned threads = 0);
 
 }  // namespace tx58
+
+#include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

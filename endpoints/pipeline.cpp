@@ -11,17 +11,17 @@ CommandWriter::CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave 
                              unsigned formatters)
     : out_(out), fn_(fn), failed_(failed), pts_(pts), emit_(emit), bai_(bai), cod_(cod),
       forget_(forget), chunks_(forget && formatters > 0 ? 2 * formatters + 2 : 0),
-      thread_([this] { Work(); }) {
+      thread_([this] { writer_loop(); }) {
   try {
     for (unsigned k = 0; k < formatters && forget; ++k)
       formatters_.emplace_back([this] { Format(); });
   } catch (...) {
-    Join(true);
+    join_writer(true);
     throw;
   }
 }
 
-void CommandWriter::Hand(std::size_t n) {
+void CommandWriter::publish_ready(std::size_t n) {
   {
     const std::lock_guard<std::mutex> lock(m_);
     if (error_) std::rethrow_exception(error_);
@@ -30,13 +30,13 @@ void CommandWriter::Hand(std::size_t n) {
   cv_.notify_all();
 }
 
-bool CommandWriter::Finish() {
-  Join(false);
+bool CommandWriter::finish() {
+  join_writer(false);
   if (error_) std::rethrow_exception(error_);
   return saved_;
 }
 
-void CommandWriter::Join(bool stop) {
+void CommandWriter::join_writer(bool stop) {
   if (!thread_.joinable()) return;
   {
     const std::lock_guard<std::mutex> lock(m_);
@@ -118,7 +118,7 @@ bool CommandWriter::Tail(std::string& out) {
   return true;
 }
 
-bool CommandWriter::More() {
+bool CommandWriter::write_next_batch() {
   std::size_t upto = 0;
   {
     std::unique_lock<std::mutex> lock(m_);
@@ -135,10 +135,10 @@ bool CommandWriter::More() {
   return true;
 }
 
-void CommandWriter::Work() {
+void CommandWriter::writer_loop() {
   try {
     if (chunks_.empty()) {
-      saved_ = out_.SaveTempFile(fn_, [this] { return More(); }, failed_);
+      saved_ = out_.SaveTempFile(fn_, [this] { return write_next_batch(); }, failed_);
     } else {
       // The head is in the buffer already; the points come as formatted chunks.
       saved_ = out_.SaveTempFile(fn_, {}, failed_, [this](std::string& out) { return Tail(out); });
@@ -150,7 +150,7 @@ void CommandWriter::Work() {
   }
 }
 
-SideTask::SideTask() : thread_([this] { Work(); }) {}
+SideTask::SideTask() : thread_([this] { writer_loop(); }) {}
 
 SideTask::~SideTask() {
   {
@@ -176,7 +176,7 @@ void SideTask::Wait() {
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
-void SideTask::Work() {
+void SideTask::writer_loop() {
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
     cv_.wait(lock, [&] { return busy_ || done_; });

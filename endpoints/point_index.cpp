@@ -132,14 +132,14 @@ void fresh_table(std::vector<T>& t, std::size_t n) {
 
 }  // namespace
 
-bool PointIndex::Near(double px, double py, double qx, double qy) {
+bool PointIndex::within_tolerance(double px, double py, double qx, double qy) {
   return std::fabs(static_cast<long double>(px) - qx) <= kSamePoint &&
          std::fabs(static_cast<long double>(py) - qy) <= kSamePoint;
 }
 
-const PointIndex::Secret& PointIndex::RunSecret() { return run_secret; }
+const PointIndex::Secret& PointIndex::process_secret() { return run_secret; }
 
-std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact,
+std::uint64_t PointIndex::hash_at(std::uint64_t kx, std::uint64_t ky, std::uint8_t exact,
                                  const Secret& s) {
   // The secret enters before the two coordinates are folded together, and by
   // an addition as well as an exclusive or, so that which keys collide, and
@@ -147,39 +147,39 @@ std::uint64_t PointIndex::HashAt(std::uint64_t kx, std::uint64_t ky, std::uint8_
   return mix((kx + s.b) ^ mix((ky ^ s.a) + exact));
 }
 
-std::size_t PointIndex::Home(std::uint64_t h) const {
+std::size_t PointIndex::home_slot(std::uint64_t h) const {
   // The top half of the hash scaled to the table: any table size will do.
   return static_cast<std::size_t>(((h >> 32) * slots_) >> 32);
 }
 
-bool PointIndex::CellContains(std::uint64_t h, std::uint64_t kx, std::uint64_t ky,
+bool PointIndex::cell_contains(std::uint64_t h, std::uint64_t kx, std::uint64_t ky,
                               std::uint8_t exact, double x, double y,
                               const T1pField* pts) const {
   const std::uint8_t tag = tag_of(h);
-  const std::size_t home = Home(h);
+  const std::size_t home = home_slot(h);
   for (std::size_t i = home; i < home + kMaxProbe; ++i) {
     if (tags_[i] == 0) return false;  // the cell's points all sit before it
     if (tags_[i] != tag) continue;    // another cell
     const T1pField& p = pts[static_cast<std::size_t>(ids_[i])];
-    if (Near(p.x, p.y, x, y)) return true;
+    if (within_tolerance(p.x, p.y, x, y)) return true;
   }
-  return !spilled_.empty() && SpillContains(home, Cell{kx, ky, exact}, x, y, pts);
+  return !spilled_.empty() && spill_contains(home, Cell{kx, ky, exact}, x, y, pts);
 }
 
-bool PointIndex::SpillContains(std::size_t home, const Cell& c, double x, double y,
+bool PointIndex::spill_contains(std::size_t home, const Cell& c, double x, double y,
                                const T1pField* pts) const {
   if ((spilled_[home / 64] >> (home % 64) & 1) == 0) return false;  // none of this home
   const auto [from, to] = spill_.equal_range(c);
   for (auto it = from; it != to; ++it) {
     const T1pField& p = pts[static_cast<std::size_t>(it->second)];
-    if (Near(p.x, p.y, x, y)) return true;
+    if (within_tolerance(p.x, p.y, x, y)) return true;
   }
   return false;
 }
 
-PointIndex::Key PointIndex::KeyOf(double x, double y) { return KeyOf(x, y, run_secret); }
+PointIndex::Key PointIndex::key_of(double x, double y) { return key_of(x, y, run_secret); }
 
-PointIndex::Key PointIndex::KeyOf(double x, double y, const Secret& s) {
+PointIndex::Key PointIndex::key_of(double x, double y, const Secret& s) {
   Key k;
   // A NaN or infinite difference is never within the tolerance.
   if (!std::isfinite(x) || !std::isfinite(y)) return k;
@@ -192,24 +192,24 @@ PointIndex::Key PointIndex::KeyOf(double x, double y, const Secret& s) {
   k.other_in_x = cx.has_other;
   k.other_in_y = cy.has_other;
   k.exact = static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0));
-  k.h = HashAt(k.own_x, k.own_y, k.exact, s);
+  k.h = hash_at(k.own_x, k.own_y, k.exact, s);
   k.finite = true;
   return k;
 }
 
-bool PointIndex::Contains(double x, double y, const T1pField* pts) const {
-  return Contains(KeyOf(x, y, secret_), x, y, pts);
+bool PointIndex::contains(double x, double y, const T1pField* pts) const {
+  return contains(key_of(x, y, secret_), x, y, pts);
 }
 
-bool PointIndex::Contains(const Key& k, double x, double y, const T1pField* pts) const {
+bool PointIndex::contains(const Key& k, double x, double y, const T1pField* pts) const {
   if (used_ == 0 || !k.finite) return false;
-  if (CellContains(k.h, k.own_x, k.own_y, k.exact, x, y, pts)) return true;
-  return (k.other_in_x || k.other_in_y) && NeighboursContain(k, x, y, pts);
+  if (cell_contains(k.h, k.own_x, k.own_y, k.exact, x, y, pts)) return true;
+  return (k.other_in_x || k.other_in_y) && neighbours_contain(k, x, y, pts);
 }
 
-bool PointIndex::NeighboursContain(const Key& k, double x, double y, const T1pField* pts) const {
+bool PointIndex::neighbours_contain(const Key& k, double x, double y, const T1pField* pts) const {
   const auto look = [&](std::uint64_t cx, std::uint64_t cy) {
-    return CellContains(HashAt(cx, cy, k.exact, secret_), cx, cy, k.exact, x, y, pts);
+    return cell_contains(hash_at(cx, cy, k.exact, secret_), cx, cy, k.exact, x, y, pts);
   };
   if (k.other_in_x && look(k.other_x, k.own_y)) return true;
   if (k.other_in_y && look(k.own_x, k.other_y)) return true;
@@ -229,25 +229,25 @@ inline void fetch(const void* p) {
 
 }  // namespace
 
-PointIndex::Probe PointIndex::Ahead(const Key& k) const {
+PointIndex::Probe PointIndex::prefetch(const Key& k) const {
   Probe p;
   if (tags_.empty() || !k.finite) return p;
-  p.slot = Home(k.h);
+  p.slot = home_slot(k.h);
   p.tag = tag_of(k.h);
   fetch(&tags_[p.slot]);
   fetch(&ids_[p.slot]);
   return p;
 }
 
-void PointIndex::AheadPoint(const Probe& p, const T1pField* pts) const {
+void PointIndex::prefetch_point(const Probe& p, const T1pField* pts) const {
   // The table only grows, so the slot is still inside it; a slot whose tag
   // matches holds the position of a point already there.
   if (p.tag != 0 && p.slot < tags_.size() && tags_[p.slot] == p.tag)
     fetch(&pts[static_cast<std::size_t>(ids_[p.slot])]);
 }
 
-void PointIndex::Place(const Key& k, std::int32_t id) {
-  const std::size_t home = Home(k.h);
+void PointIndex::place(const Key& k, std::int32_t id) {
+  const std::size_t home = home_slot(k.h);
   for (std::size_t i = home; i < home + kMaxProbe; ++i) {
     if (tags_[i] != 0) continue;
     tags_[i] = tag_of(k.h);
@@ -260,7 +260,7 @@ void PointIndex::Place(const Key& k, std::int32_t id) {
   spilled_[home / 64] |= std::uint64_t{1} << (home % 64);
 }
 
-void PointIndex::Grow(const T1pField* pts, std::size_t slots) {
+void PointIndex::grow_table(const T1pField* pts, std::size_t slots) {
   // The points go in again in their order. Searches run on past the last
   // home slot instead of wrapping round, into kMaxProbe - 1 slots more.
   slots_ = slots;
@@ -270,29 +270,29 @@ void PointIndex::Grow(const T1pField* pts, std::size_t slots) {
   spill_.clear();
   spilled_ = {};
   for (std::size_t k = 0; k < used_; ++k) {
-    Place(KeyOf(pts[k].x, pts[k].y, secret_), static_cast<std::int32_t>(k));
+    place(key_of(pts[k].x, pts[k].y, secret_), static_cast<std::int32_t>(k));
   }
 }
 
-void PointIndex::Add(const T1pField* pts) {
-  Add(KeyOf(pts[used_].x, pts[used_].y, secret_), pts);
+void PointIndex::add_point(const T1pField* pts) {
+  add_point(key_of(pts[used_].x, pts[used_].y, secret_), pts);
 }
 
-void PointIndex::Add(const Key& k, const T1pField* pts) {
+void PointIndex::add_point(const Key& k, const T1pField* pts) {
   // Half as much room again when full.
-  if ((used_ + 1) * 8 > slots_ * 7) Grow(pts, std::max<std::size_t>(slots_ / 2 * 3, 64));
-  Place(k, static_cast<std::int32_t>(used_));
+  if ((used_ + 1) * 8 > slots_ * 7) grow_table(pts, std::max<std::size_t>(slots_ / 2 * 3, 64));
+  place(k, static_cast<std::int32_t>(used_));
   ++used_;
 }
 
-void PointIndex::Reserve(std::size_t n, const T1pField* pts) {
+void PointIndex::reserve(std::size_t n, const T1pField* pts) {
   // Room for n points at most 7/8 full: no table is rebuilt on the way there.
   if (n > (std::size_t{1} << 40)) return;
   const std::size_t slots = n / 7 * 8 + 8;
-  if (slots > slots_) Grow(pts, slots);
+  if (slots > slots_) grow_table(pts, slots);
 }
 
-void PointIndex::Clear() {
+void PointIndex::clear() {
   tags_ = {};
   ids_ = {};
   slots_ = 0;

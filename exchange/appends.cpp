@@ -25,13 +25,13 @@ bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 TJwwEntAttr* add_line(TJGdata& d, double x1, double y1, double x2, double y2) {
   if (coincide(x1, y1, x2, y2)) return nullptr;
-  auto& r = AddRecord<LineKind>(d);
+  auto& r = add_record<LineKind>(d);
   r = TJwwEntLine{r.att, 0, x1, y1, x2, y2};
   return &r.att;
 }
 
 TJwwEntAttr* add_ten(TJGdata& d, double x, double y) {
-  auto& r = AddRecord<PntKind>(d);
+  auto& r = add_record<PntKind>(d);
   r.px = x;
   r.py = y;
   r.att.Col = d.w_PtCol;
@@ -39,7 +39,7 @@ TJwwEntAttr* add_ten(TJGdata& d, double x, double y) {
 }
 
 TJwwEntAttr* add_mark(TJGdata& d, double x, double y, double bai, double ang, int cod) {
-  auto& r = AddRecord<MarkKind>(d);
+  auto& r = add_record<MarkKind>(d);
   r.px = x;
   r.py = y;
   r.bai = marker_scale(bai);
@@ -51,7 +51,7 @@ TJwwEntAttr* add_mark(TJGdata& d, double x, double y, double bai, double ang, in
 
 TJwwEntAttr* add_circle(TJGdata& d, double x, double y, double cr) {
   if (at_most_eps(cr)) return nullptr;
-  auto& r = AddRecord<CircleKind>(d);
+  auto& r = add_record<CircleKind>(d);
   r = TJwwEntCircle{r.att, x, y, cr};
   return &r.att;
 }
@@ -60,7 +60,7 @@ TJwwEntAttr* add_arc(TJGdata& d, double x, double y, double cr, double sa, doubl
                      double ka) {
   if (abs_at_most_eps(he)) he = 1.0;
   if (at_most_eps(cr)) return nullptr;
-  auto& r = AddRecord<ArcKind>(d);
+  auto& r = add_record<ArcKind>(d);
   r = TJwwEntArc{r.att, x, y, cr, sa, ea, he, ka};
   return &r.att;
 }
@@ -70,7 +70,7 @@ TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, doubl
   if (no < 0 || no > 9) no = 0;
   if (no_direction(x2, y2)) return nullptr;
   if (blank(st)) return nullptr;
-  auto& r = AddRecord<TextKind>(d);
+  auto& r = add_record<TextKind>(d);
   r.no = no;
   d.fill_text_size(r);
   r.x1 = x1;
@@ -87,7 +87,7 @@ TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, 
   if (coincide(lx1, ly1, lx2, ly2)) return nullptr;
   if (no_direction(tx2, ty2)) return nullptr;
   if (blank(m)) m = dim_length_text(lx1, ly1, lx2, ly2);  // as S_Dim writes it
-  auto& r = AddRecord<DimKind>(d);
+  auto& r = add_record<DimKind>(d);
   d.SetEntAttr(r.lin.att);
   r.lin.CrvNo = 0;
   r.lin.x1 = lx1;
@@ -108,14 +108,14 @@ TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, 
 
 TJwwEntAttr* add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
   if (coincide(x1, y1, x2, y2)) return nullptr;
-  return &AddSolid(d, {x1, y1}, {x2, y2}).att;
+  return &add_solid(d, {x1, y1}, {x2, y2}).att;
 }
 
 TJwwEntAttr* add_solid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
                         double y3) {
   if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1))
     return nullptr;
-  return &AddSolid(d, {x1, y1}, {x2, y2}, {x3, y3}).att;
+  return &add_solid(d, {x1, y1}, {x2, y2}, {x3, y3}).att;
 }
 
 TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
@@ -125,14 +125,14 @@ TJwwEntAttr* add_solid4(TJGdata& d, double x1, double y1, double x2, double y2, 
   if (c.n == 0) return nullptr;
   if (c.n == 3)
     return add_solid3(d, x[c.at[0]], y[c.at[0]], x[c.at[1]], y[c.at[1]], x[c.at[2]], y[c.at[2]]);
-  return &AddSolid(d, {x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}).att;
+  return &add_solid(d, {x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}).att;
 }
 
 // Circle solids (kind 12) and circumference solids (kind 13) share the record.
 template <class Kind>
 TJwwEntAttr* add_solid_c(TJGdata& d, double x, double y, double cr, double he, double ka,
                          double sa, double da, int fl) {
-  auto& r = AddArcSolid<Kind>(d, x, y, cr, he, ka, sa, da);
+  auto& r = add_arc_solid<Kind>(d, x, y, cr, he, ka, sa, da);
   r.fl = fl;
   return &r.att;
 }
@@ -141,7 +141,7 @@ template <class Kind>
 TJwwEntAttr* add_ring(TJGdata& d, double x, double y, double cr, double he, double ka, double sa,
                       double da, double ri) {
   if (!ring_ok(cr, he, ri)) return nullptr;
-  auto& r = AddArcSolid<Kind>(d, x, y, cr, he, ka, sa, da);
+  auto& r = add_arc_solid<Kind>(d, x, y, cr, he, ka, sa, da);
   r.ri = ri;
   return &r.att;
 }

@@ -65,7 +65,7 @@ struct Bulk {
     else
       d.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
     d.S_Mbs(pick(a7, t.cc));
-    d.S_RecordFont(t.fo);
+    d.write_record_font(t.fo);
   }
 
   // What strokes and solids write before their command.
@@ -200,7 +200,7 @@ bool TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
       cancelled = true;
       break;
     }
-    VisitEntity(*this, EntNo[static_cast<std::size_t>(i)], bulk);
+    visit_entity(*this, EntNo[static_cast<std::size_t>(i)], bulk);
   }
   S_LGrp(CurLGrp);
   S_Lay(CurLay);
@@ -230,7 +230,7 @@ bool TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
       else if (r)
         bulk.curve_line(*r, i, c);
     } else {
-      VisitEntity(*this, e, bulk);
+      visit_entity(*this, e, bulk);
     }
   }
 

@@ -72,38 +72,38 @@ void each_number(const TJwwEntSldD& r, F&& f) {
 
 }  // namespace
 
-bool IsLayerCode(int v) { return v >= 0 && v <= 15; }
+bool is_layer_code(int v) { return v >= 0 && v <= 15; }
 
-bool IsColourCode(int code, bool solid) {
+bool is_colour_code(int code, bool solid) {
   return (code >= 1 && code <= 9) || (code >= 101 && code <= 356) || (solid && code == 10);
 }
 
-bool IsRgbValue(int rgb) { return rgb >= 0 && rgb <= 0xFFFFFF; }
+bool is_rgb_value(int rgb) { return rgb >= 0 && rgb <= 0xFFFFFF; }
 
-std::vector<HeldProblem> CheckHeld(const TJGdata& d) {
+std::vector<HeldProblem> check_held(const TJGdata& d) {
   std::vector<HeldProblem> out;
-  ForEachEntity(d, [&](std::size_t i, auto kind, const auto& r) {
+  for_each_entity(d, [&](std::size_t i, auto kind, const auto& r) {
     using K = decltype(kind);
     using R = std::remove_cvref_t<decltype(r)>;
     if constexpr (std::is_same_v<K, BlkKind>) return;  // never written back
     const auto report = [&](std::string field, std::string problem) {
       out.push_back({i, kind.name(), std::move(field), std::move(problem)});
     };
-    if (!IsLayerCode(r.att.LGrp)) report("att.LGrp", "outside 0..F");
-    if (!IsLayerCode(r.att.Lay)) report("att.Lay", "outside 0..F");
+    if (!is_layer_code(r.att.LGrp)) report("att.LGrp", "outside 0..F");
+    if (!is_layer_code(r.att.Lay)) report("att.Lay", "outside 0..F");
     if constexpr (requires { r.Color; }) {
       if (r.att.Col == 10) {
-        if (!IsRgbValue(r.Color)) report("Color", "not an RGB value");
-      } else if (!IsColourCode(r.att.Col, true)) {
+        if (!is_rgb_value(r.Color)) report("Color", "not an RGB value");
+      } else if (!is_colour_code(r.att.Col, true)) {
         report("att.Col", "not a colour code");
       }
     } else if constexpr (std::is_same_v<R, TJwwEntText>) {
       // A text's colour is written only with a free size.
-      if ((r.cn < 1 || r.cn > 10) && !IsColourCode(r.att.Col)) report("att.Col", "not a colour code");
+      if ((r.cn < 1 || r.cn > 10) && !is_colour_code(r.att.Col)) report("att.Col", "not a colour code");
     } else if constexpr (std::is_same_v<R, TJwwEntDim>) {
-      if (!IsColourCode(r.lin.att.Col)) report("lin.att.Col", "not a colour code");
+      if (!is_colour_code(r.lin.att.Col)) report("lin.att.Col", "not a colour code");
     } else {
-      if (!IsColourCode(r.att.Col)) report("att.Col", "not a colour code");
+      if (!is_colour_code(r.att.Col)) report("att.Col", "not a colour code");
     }
     each_number(r, [&](const char* name, double v) {
       if (!std::isfinite(v)) report(name, "not finite");

@@ -13,12 +13,12 @@
 namespace tx58 {
 
 // A layer group or layer the host knows: 0..15 (written "0".."F").
-bool IsLayerCode(int v);
+bool is_layer_code(int v);
 // A colour code of the host: line colours 1..9 and the SXF colours 101..356
 // (SXF colour n is 100 + n); solids also take 10, an RGB colour.
-bool IsColourCode(int code, bool solid = false);
+bool is_colour_code(int code, bool solid = false);
 // A packed RGB value r + g*256 + b*65536 of components 0..255.
-bool IsRgbValue(int rgb);
+bool is_rgb_value(int rgb);
 
 // One value of a held entity that the writer would pass on unchecked.
 struct HeldProblem {
@@ -33,6 +33,8 @@ struct HeldProblem {
 // layer outside 0..15, a colour that is not a host colour code (text colours
 // only where the free size writes them; a solid under code 10 an RGB value
 // outside 0..0xFFFFFF), a number that is not finite. Empty when all are fine.
-std::vector<HeldProblem> CheckHeld(const TJGdata& d);
+std::vector<HeldProblem> check_held(const TJGdata& d);
 
 }  // namespace tx58
+
+#include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

@@ -117,7 +117,7 @@ static_assert([]<class... K>(KindList<K...>) {
 
 // f(kind) for every kind; kind has code, name(), records(d), count(d), held(d), at(d, no).
 template <class F>
-void ForEachKind(F&& f) {
+void for_each_kind(F&& f) {
   AllKinds::each(f);
 }
 
@@ -125,14 +125,14 @@ void ForEachKind(F&& f) {
 // no held record. d may be const or not; so is the record.
 template <class D, class F>
   requires std::is_same_v<std::remove_const_t<D>, TJGdata>
-bool VisitEntity(D& d, const TJwwEntNo& e, F&& f) {
+bool visit_entity(D& d, const TJwwEntNo& e, F&& f) {
   return AllKinds::visit(d, e, f);
 }
 
 // Records of the kind with code yn that may be read; 0 for a code that is no kind.
-inline std::size_t HeldOf(const TJGdata& d, int yn) {
+inline std::size_t held_count(const TJGdata& d, int yn) {
   std::size_t n = 0;
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     if (kind.code == yn) n = kind.held(d);
   });
   return n;
@@ -142,24 +142,24 @@ inline std::size_t HeldOf(const TJGdata& d, int yn) {
 // EntNo); entries that name no held record are passed over.
 template <class D, class F>
   requires std::is_same_v<std::remove_const_t<D>, TJGdata>
-void ForEachEntity(D& d, F&& f) {
+void for_each_entity(D& d, F&& f) {
   const std::size_t n = records_in(d.EntNo, d.EntN);
   for (std::size_t i = 0; i < n; ++i) {
     const TJwwEntNo e = d.EntNo[i];
-    VisitEntity(d, e, [&](auto kind, auto& r) { f(i, kind, r); });
+    visit_entity(d, e, [&](auto kind, auto& r) { f(i, kind, r); });
   }
 }
 
 // The attribute of the record behind entry e of EntNo, or nullptr when e
 // names no held record; for any kind, without knowing which it is.
-inline TJwwEntAttr* EntityAttr(TJGdata& d, const TJwwEntNo& e) {
+inline TJwwEntAttr* entity_attr(TJGdata& d, const TJwwEntNo& e) {
   TJwwEntAttr* at = nullptr;
-  VisitEntity(d, e, [&](auto, auto& r) { at = &r.att; });
+  visit_entity(d, e, [&](auto, auto& r) { at = &r.att; });
   return at;
 }
-inline const TJwwEntAttr* EntityAttr(const TJGdata& d, const TJwwEntNo& e) {
+inline const TJwwEntAttr* entity_attr(const TJGdata& d, const TJwwEntNo& e) {
   const TJwwEntAttr* at = nullptr;
-  VisitEntity(d, e, [&](auto, const auto& r) { at = &r.att; });
+  visit_entity(d, e, [&](auto, const auto& r) { at = &r.att; });
   return at;
 }
 
@@ -167,10 +167,10 @@ inline const TJwwEntAttr* EntityAttr(const TJGdata& d, const TJwwEntNo& e) {
 // centres, a text's origin, a block's insertion point. Radii, angles and text
 // directions are not positions. R may be const.
 template <class R, class F>
-void ForEachPosition(R& r, F&& f) {
+void for_each_position(R& r, F&& f) {
   using T = std::remove_const_t<R>;
   if constexpr (std::is_same_v<T, TJwwEntDim>) {
-    ForEachPosition(r.lin, f);
+    for_each_position(r.lin, f);
     f(r.txt.x1, r.txt.y1);
   } else if constexpr (requires { r.x4; }) {
     f(r.x1, r.y1), f(r.x2, r.y2), f(r.x3, r.y3), f(r.x4, r.y4);
@@ -188,3 +188,5 @@ void ForEachPosition(R& r, F&& f) {
 }
 
 }  // namespace tx58
+
+#include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

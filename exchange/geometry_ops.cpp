@@ -80,16 +80,16 @@ void turn_vector(double& x, double& y, double rad) { RotatePoint(x, y, x, y, 0, 
 
 }  // namespace
 
-double LineLength(const TJwwEntLine& l) { return PointDistance(l.x1, l.y1, l.x2, l.y2); }
+double line_length(const TJwwEntLine& l) { return PointDistance(l.x1, l.y1, l.x2, l.y2); }
 
-double ArcSweep(const TJwwEntArc& a) {
+double arc_sweep(const TJwwEntArc& a) {
   double d = std::fmod(a.ea - a.sa, 360.0);
   if (d <= 0) d += 360.0;
   return d;
 }
 
-double ArcLength(const TJwwEntArc& a) {
-  const double sweep = ArcSweep(a) * kDeg;
+double arc_length(const TJwwEntArc& a) {
+  const double sweep = arc_sweep(a) * kDeg;
   const double r = std::fabs(a.cr), b = std::fabs(a.cr * a.he);
   if (!std::isfinite(sweep) || !std::isfinite(r) || !std::isfinite(b)) return std::nan("");
   if (r == b) return r * sweep;
@@ -123,30 +123,30 @@ void Bounds::add(double x, double y) {
   y2 = std::max(y2, y);
 }
 
-Bounds SelectionBounds(const TJGdata& d) {
+Bounds selection_bounds(const TJGdata& d) {
   Bounds b;
-  ForEachEntity(d, [&](std::size_t, auto kind, const auto& r) {
+  for_each_entity(d, [&](std::size_t, auto kind, const auto& r) {
     using K = decltype(kind);
     const auto add = [&](double x, double y) { b.add(x, y); };
     if constexpr (std::is_same_v<K, CircleKind>) {
       arc_extremes(r.cx, r.cy, r.cr, 1.0, 0.0, 0.0, 2 * std::numbers::pi, add);
     } else if constexpr (std::is_same_v<K, ArcKind>) {
-      arc_extremes(r.cx, r.cy, r.cr, r.he, r.ka * kDeg, r.sa * kDeg, ArcSweep(r) * kDeg, add);
+      arc_extremes(r.cx, r.cy, r.cr, r.he, r.ka * kDeg, r.sa * kDeg, arc_sweep(r) * kDeg, add);
     } else if constexpr (std::is_same_v<K, SldCKind> || std::is_same_v<K, SldEKind> ||
                          std::is_same_v<K, SldOKind> || std::is_same_v<K, SldGKind>) {
       solid_arc_bounds(b, r, std::is_same_v<K, SldGKind>);
     } else {
-      ForEachPosition(r, add);
+      for_each_position(r, add);
     }
   });
   return b;
 }
 
-void MoveAll(TJGdata& d, double dx, double dy) {
-  ForEachKind([&](auto kind) {
+void move_all(TJGdata& d, double dx, double dy) {
+  for_each_kind([&](auto kind) {
     auto& records = kind.records(d);
     for (std::size_t i = 0; i < kind.held(d); ++i) {
-      ForEachPosition(records[i], [&](double& x, double& y) {
+      for_each_position(records[i], [&](double& x, double& y) {
         x += dx;
         y += dy;
       });
@@ -154,14 +154,14 @@ void MoveAll(TJGdata& d, double dx, double dy) {
   });
 }
 
-void RotateAll(TJGdata& d, double cx, double cy, double deg) {
+void rotate_all(TJGdata& d, double cx, double cy, double deg) {
   const double rad = deg * kDeg;
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     using K = decltype(kind);
     auto& records = kind.records(d);
     for (std::size_t i = 0; i < kind.held(d); ++i) {
       auto& r = records[i];
-      ForEachPosition(r, [&](double& x, double& y) { turn(x, y, cx, cy, rad); });
+      for_each_position(r, [&](double& x, double& y) { turn(x, y, cx, cy, rad); });
       if constexpr (std::is_same_v<K, ArcKind>) {
         r.ka += deg;
       } else if constexpr (std::is_same_v<K, TextKind>) {
@@ -175,13 +175,13 @@ void RotateAll(TJGdata& d, double cx, double cy, double deg) {
   });
 }
 
-bool ScaleAll(TJGdata& d, double cx, double cy, double f) {
+bool scale_all(TJGdata& d, double cx, double cy, double f) {
   if (!std::isfinite(f) || !(f > 0)) return false;
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     auto& records = kind.records(d);
     for (std::size_t i = 0; i < kind.held(d); ++i) {
       auto& r = records[i];
-      ForEachPosition(r, [&](double& x, double& y) {
+      for_each_position(r, [&](double& x, double& y) {
         x = cx + (x - cx) * f;
         y = cy + (y - cy) * f;
       });

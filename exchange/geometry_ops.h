@@ -8,13 +8,13 @@
 namespace tx58 {
 
 // Length of a line.
-double LineLength(const TJwwEntLine& l);
+double line_length(const TJwwEntLine& l);
 // Sweep of an arc in degrees, in (0, 360]: from sa counter-clockwise to ea;
 // equal angles (or a whole turn) make a full circle or ellipse.
-double ArcSweep(const TJwwEntArc& a);
+double arc_sweep(const TJwwEntArc& a);
 // Length of a circular or elliptic arc along its curve (the perimeter for a
 // full one); NaN when a number of the arc is not finite.
-double ArcLength(const TJwwEntArc& a);
+double arc_length(const TJwwEntArc& a);
 
 // An axis-parallel box; empty until the first point is added.
 struct Bounds {
@@ -30,18 +30,20 @@ struct Bounds {
 // point of texts (their extent is the host's), dimension lines with their
 // text's start, points, markers and block insertion points. Numbers that are
 // not finite are left out; empty when nothing is held.
-Bounds SelectionBounds(const TJGdata& d);
+Bounds selection_bounds(const TJGdata& d);
 
-// Moves every held record by (dx, dy): all positions (ForEachPosition).
-void MoveAll(TJGdata& d, double dx, double dy);
+// Moves every held record by (dx, dy): all positions (for_each_position).
+void move_all(TJGdata& d, double dx, double dy);
 // Turns every held record about (cx, cy) by deg degrees counter-clockwise:
 // positions turn, arcs and arc-shaped solids turn their tilt (ka: degrees for
 // arcs, radians for solids), texts and dimension texts their direction.
 // Marker angles, text sizes and blocks' own rotation are left as they are.
-void RotateAll(TJGdata& d, double cx, double cy, double deg);
+void rotate_all(TJGdata& d, double cx, double cy, double deg);
 // Scales every held record about (cx, cy) by f: positions and radii (cr,
 // the inner radius ri of rings). Text sizes and marker sizes are the host's
 // paper sizes and stay. False, and nothing changed, unless f is finite and > 0.
-bool ScaleAll(TJGdata& d, double cx, double cy, double f);
+bool scale_all(TJGdata& d, double cx, double cy, double f);
 
 }  // namespace tx58
+
+#include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

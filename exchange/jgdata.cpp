@@ -26,7 +26,7 @@ void TJGdata::DataFree() {
   release(LayName);
   release(IPoints);
   release(EntNo);
-  ForEachKind([&](auto kind) { release(kind.records(*this)); });
+  for_each_kind([&](auto kind) { release(kind.records(*this)); });
   release(t_Mem);
   release(t_PLine);
 }

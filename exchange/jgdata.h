@@ -159,7 +159,7 @@ class TJGdata : public DataState {
   // Reads fn and applies every line; false when the file is missing or unreadable.
   bool OpenTempFile(const std::u16string& fn);
   // Applies every line of decoded text as OpenTempFile does (tests, tools).
-  void ReadTempText(std::u16string_view text);
+  void read_temp_text(std::u16string_view text);
   // Receives a streamed read's records a batch at a time, in file order: the
   // batch's records are in the arrays and EntNo as OpenTempFile leaves them,
   // and are dropped once Take returns. Take may run on a thread of the read's
@@ -186,8 +186,8 @@ class TJGdata : public DataState {
   // (no string of its own), the second keeps a line of ASCII bytes (each byte
   // below 0x80) as bytes.
   void SendMem(std::u16string s);
-  void send_line(std::u16string_view s);
-  void send_ascii(std::string_view s);
+  void send_mem_view(std::u16string_view s);
+  void send_mem_ascii(std::string_view s);
   // Appends "h#" followed by s.
   void S_Comment(std::u16string_view s);
   // Appends "hn" with the four area values.
@@ -225,7 +225,7 @@ class TJGdata : public DataState {
   // S_Font for a record's font. The same shared font as the last call, with
   // CurFont and w_Font the very values that call left, needs no line and no
   // look at its characters: texts that share one long name cost nothing each.
-  void S_RecordFont(const SharedText& fnt);
+  void write_record_font(const SharedText& fnt);
   void S_PCol(int col, int mode);
   // Solid colour as a packed RGB value under colour code 10.
   void S_SCol(int col);
@@ -367,11 +367,11 @@ class TJGdata : public DataState {
  private:
   // ---- reader internals (reader.cpp)
   // Splits one line into fields and applies the first line rule that takes it.
-  void ReadTempLine(std::u16string_view line, LineFields& fields);
+  void read_temp_line(std::u16string_view line, LineFields& fields);
   // Applies the first line rule that takes a line of at least one field.
-  void ApplyLine(const LineFields& fields);
+  void apply_fields(const LineFields& fields);
   // OpenTempFile, handing the records to sink when there is one.
-  bool ReadTempFile(const std::u16string& fn, RecordSink* sink);
+  bool read_temp_file(const std::u16string& fn, RecordSink* sink);
   // The same with pieces parsed on workers threads (reader_pieces.cpp).
   bool ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigned workers);
  private:
@@ -384,6 +384,25 @@ class TJGdata : public DataState {
  public:
   std::array<int, 357> RGB{};  // indices 1..356; DataInit leaves it alone
 
+  // ---- 1.1.0 spellings (deprecated; kept for one release)
+ public:
+  template <class... A>
+  [[deprecated("use read_temp_text")]] decltype(auto) ReadTempText(A&&... a) {
+    return read_temp_text(static_cast<A&&>(a)...);
+  }
+  template <class... A>
+  [[deprecated("use write_record_font")]] decltype(auto) S_RecordFont(A&&... a) {
+    return write_record_font(static_cast<A&&>(a)...);
+  }
+  template <class... A>
+  [[deprecated("use send_mem_view")]] decltype(auto) send_line(A&&... a) {
+    return send_mem_view(static_cast<A&&>(a)...);
+  }
+  template <class... A>
+  [[deprecated("use send_mem_ascii")]] decltype(auto) send_ascii(A&&... a) {
+    return send_mem_ascii(static_cast<A&&>(a)...);
+  }
+  // ---- end of the 1.1.0 spellings
 };
 
 }  // namespace tx58

@@ -210,11 +210,11 @@ constexpr RuleIndex kIndex = make_index();
 
 }  // namespace
 
-void TJGdata::ReadTempLine(std::u16string_view line, LineFields& fields) {
-  if (fields.split(line)) ApplyLine(fields);
+void TJGdata::read_temp_line(std::u16string_view line, LineFields& fields) {
+  if (fields.split(line)) apply_fields(fields);
 }
 
-void TJGdata::ApplyLine(const LineFields& fields) {
+void TJGdata::apply_fields(const LineFields& fields) {
   const std::u16string_view key = fields.at[0];  // never empty after a split
   const std::size_t slot = key[0] < 128 ? key[0] : 0;
   for (std::size_t k = 0; k < kIndex.count[slot]; ++k) {
@@ -225,10 +225,10 @@ void TJGdata::ApplyLine(const LineFields& fields) {
   }
 }
 
-void TJGdata::ReadTempText(std::u16string_view text) {
+void TJGdata::read_temp_text(std::u16string_view text) {
   text = text.substr(0, text.find(u'\0'));  // a NUL ends the text
   LineFields fields;
-  for (const auto& s : split_lines(text)) ReadTempLine(text.substr(s.start, s.size), fields);
+  for (const auto& s : split_lines(text)) read_temp_line(text.substr(s.start, s.size), fields);
 }
 
 namespace {
@@ -253,17 +253,17 @@ constexpr int kSinkBatch = 4096;
 
 }  // namespace
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) { return ReadTempFile(fn, nullptr); }
+bool TJGdata::OpenTempFile(const std::u16string& fn) { return read_temp_file(fn, nullptr); }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads) {
-  if (threads == 1) return ReadTempFile(fn, &sink);
+  if (threads == 1) return read_temp_file(fn, &sink);
   if (threads == 0) {
     // A small file is read before the threads would have started.
     threads = usable_cores();
     // On two cores the pieces' hand-overs cost more than they save: a 10^6
     // plan took 0.30 s against the plain read's 0.26 s.
     if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
-      return ReadTempFile(fn, &sink);
+      return read_temp_file(fn, &sink);
   }
   // The caller's thread applies the rules, one more reads, one takes the
   // records: the rest parse, four at most. The rules' thread is the bound:
@@ -272,7 +272,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned 
   return ReadTempPieces(fn, sink, std::clamp(threads, 3U, 6U) - 2);
 }
 
-bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {
+bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   const double total = static_cast<double>(file_size_of(fn));
@@ -282,7 +282,7 @@ bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {
     if (done * 32 < total) return;  // too early for a fair rate
     const double rate = total / done;
     reserve_ahead(EntNo, EntN, rate);
-    ForEachKind([&](auto kind) { reserve_ahead(kind.records(*this), kind.count(*this), rate); });
+    for_each_kind([&](auto kind) { reserve_ahead(kind.records(*this), kind.count(*this), rate); });
   };
   // Line by line as the file is read: neither its bytes nor its text are
   // ever held whole.
@@ -294,7 +294,7 @@ bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {
   auto hand = [&] {
     sink->Take(*this);
     EntN = 0;
-    ForEachKind([&](auto kind) { kind.count(*this) = 0; });
+    for_each_kind([&](auto kind) { kind.count(*this) = 0; });
   };
   auto count = [&](std::size_t units) {
     ++lines;
@@ -308,11 +308,11 @@ bool TJGdata::ReadTempFile(const std::u16string& fn, RecordSink* sink) {
   const bool read = for_each_file_line(
       fn, encoding,
       [&](std::u16string_view line) {
-        ReadTempLine(line, fields);
+        read_temp_line(line, fields);
         count(line.size());
       },
       [&](std::string_view line) {  // most lines: split straight from the bytes
-        if (fields.split(line)) ApplyLine(fields);
+        if (fields.split(line)) apply_fields(fields);
         count(line.size());
       });
   if (!read) {

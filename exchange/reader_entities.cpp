@@ -35,7 +35,7 @@ bool same(Corner a, Corner b) { return same_corner(a.x, a.y, b.x, b.y); }
 
 template <class Kind>
 void arc_solid(const Fields& f, TJGdata& d) {
-  auto& s = AddArcSolid<Kind>(d, f.F(1), f.F(2), f.F(3), f.F(4), f.F(5), f.F(6), f.F(7));
+  auto& s = add_arc_solid<Kind>(d, f.F(1), f.F(2), f.F(3), f.F(4), f.F(5), f.F(6), f.F(7));
   if constexpr (std::is_same_v<typename Kind::record_type, TJwwEntSldC>)
     s.fl = f.I(8);  // shape code
   else
@@ -58,13 +58,13 @@ bool same_corner(double ax, double ay, double bx, double by) {
 }
 
 void circle(const Fields& f, TJGdata& d) {
-  auto& c = AddRecord<CircleKind>(d);
+  auto& c = add_record<CircleKind>(d);
   c = TJwwEntCircle{c.att, f.F(1), f.F(2), f.F(3)};
   after_entity(d);
 }
 
 void arc(const Fields& f, TJGdata& d) {
-  auto& a = AddRecord<ArcKind>(d);
+  auto& a = add_record<ArcKind>(d);
   a = TJwwEntArc{a.att, f.F(1), f.F(2), f.F(3), f.F(4), f.F(5), f.F(6), f.F(7)};
   after_entity(d);
 }
@@ -73,7 +73,7 @@ void text(const Fields& f, TJGdata& d) {
   const std::u16string_view key = f[0];
   if (d.w_DimFl && key == kTextKindKeyword[2]) {
     // "msg", a plain line, then "cs": the pending line and this text form a dimension.
-    auto& dim = AddRecord<DimKind>(d);
+    auto& dim = add_record<DimKind>(d);
     dim.lin = d.EntSunLine;
     dim.lin.CrvNo = 0;
     d.SetEntAttr(dim.txt.att);
@@ -81,14 +81,14 @@ void text(const Fields& f, TJGdata& d) {
   } else {
     int no = 0;
     while (no < 9 && kTextKindKeyword[static_cast<std::size_t>(no)] != key) ++no;
-    auto& t = AddRecord<TextKind>(d);
+    auto& t = add_record<TextKind>(d);
     fill_text(f, d, t, no);
   }
   after_entity(d);
 }
 
 void point(const Fields& f, TJGdata& d) {
-  auto& p = AddRecord<PntKind>(d);
+  auto& p = add_record<PntKind>(d);
   p.att.Col = d.w_PtCol;
   p.px = f.F(1);
   p.py = f.F(2);
@@ -96,14 +96,14 @@ void point(const Fields& f, TJGdata& d) {
 }
 
 void marker(const Fields& f, TJGdata& d) {
-  auto& m = AddRecord<MarkKind>(d);
+  auto& m = add_record<MarkKind>(d);
   m = TJwwEntMark{m.att, f.F(1), f.F(2), f.F(3), f.F(4), f.I(5)};
   m.att.Col = d.w_PtCol;
   after_entity(d);
 }
 
 void block(const Fields& f, TJGdata& d) {
-  auto& b = AddRecord<BlkKind>(d);
+  auto& b = add_record<BlkKind>(d);
   b.px = f.F(1);
   b.py = f.F(2);
   b.nam = f[3];
@@ -111,16 +111,16 @@ void block(const Fields& f, TJGdata& d) {
 }
 
 void solid_two(const Fields& f, TJGdata& d) {
-  AddSolid(d, {f.F(1), f.F(2)}, {f.F(3), f.F(4)});
+  add_solid(d, {f.F(1), f.F(2)}, {f.F(3), f.F(4)});
   after_entity(d);
 }
 
 void solid_three(const Fields& f, TJGdata& d) {
   const Corner p1{f.F(1), f.F(2)}, p2{f.F(3), f.F(4)}, p3{f.F(5), f.F(6)};
   // A repeated corner makes a linear solid; P1 equal to P3 stays a triangle.
-  if (same(p1, p2)) AddSolid(d, p1, p3);
-  else if (same(p2, p3)) AddSolid(d, p1, p2);
-  else AddSolid(d, p1, p2, p3);
+  if (same(p1, p2)) add_solid(d, p1, p3);
+  else if (same(p2, p3)) add_solid(d, p1, p2);
+  else add_solid(d, p1, p2, p3);
   after_entity(d);
 }
 
@@ -128,13 +128,13 @@ void solid_four(const Fields& f, TJGdata& d) {
   const Corner p1{f.F(1), f.F(2)}, p2{f.F(3), f.F(4)}, p3{f.F(5), f.F(6)},
       p4{f.F(7), f.F(8)};
   // Repeated corners reduce the solid; the first case that fits decides.
-  if (same(p1, p2) && same(p1, p3)) AddSolid(d, p1, p4);
-  else if (same(p2, p3) && same(p2, p4)) AddSolid(d, p1, p2);
-  else if (same(p1, p2) && same(p3, p4)) AddSolid(d, p1, p3);
-  else if (same(p4, p1) || same(p4, p2) || same(p4, p3)) AddSolid(d, p1, p2, p3);
-  else if (same(p3, p1) || same(p3, p2)) AddSolid(d, p1, p2, p4);
-  else if (same(p2, p1)) AddSolid(d, p1, p3, p4);
-  else AddSolid(d, p1, p2, p3, p4);
+  if (same(p1, p2) && same(p1, p3)) add_solid(d, p1, p4);
+  else if (same(p2, p3) && same(p2, p4)) add_solid(d, p1, p2);
+  else if (same(p1, p2) && same(p3, p4)) add_solid(d, p1, p3);
+  else if (same(p4, p1) || same(p4, p2) || same(p4, p3)) add_solid(d, p1, p2, p3);
+  else if (same(p3, p1) || same(p3, p2)) add_solid(d, p1, p2, p4);
+  else if (same(p2, p1)) add_solid(d, p1, p3, p4);
+  else add_solid(d, p1, p2, p3, p4);
   after_entity(d);
 }
 
@@ -154,7 +154,7 @@ void plain_line(const Fields& f, TJGdata& d) {
     l.x2 = f.F(2);
     l.y2 = f.F(3);
   } else {
-    auto& l = AddRecord<LineKind>(d);
+    auto& l = add_record<LineKind>(d);
     l.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
     l.x1 = f.F(0);
     l.y1 = f.F(1);

@@ -3,7 +3,7 @@
 // field's number, the caller's thread applies the line rules to the parsed
 // lines in file order (the running state moves only there), and one more
 // thread hands the records to the sink a batch at a time. The rules are the
-// plain read's (ApplyLine); only where the splitting and parsing run changes.
+// plain read's (apply_fields); only where the splitting and parsing run changes.
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -192,13 +192,13 @@ class SinkThread {
 
   // Hands d's records over and leaves d's arrays empty (their room kept);
   // waits for the batch before. Throws what the sink threw.
-  void Hand(TJGdata& d) {
+  void publish_ready(TJGdata& d) {
     std::unique_lock<std::mutex> lock(m_);
     cv_.wait(lock, [&] { return !full_ || error_; });
     if (error_) std::rethrow_exception(error_);
     std::swap(d.EntNo, batch_.EntNo);
     batch_.EntN = std::exchange(d.EntN, 0);
-    ForEachKind([&](auto kind) {
+    for_each_kind([&](auto kind) {
       std::swap(kind.records(d), kind.records(batch_));
       kind.count(batch_) = std::exchange(kind.count(d), 0);
     });
@@ -324,7 +324,7 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
   } catch (const std::system_error&) {
     // No thread to be had: nothing is applied yet, so the plain read starts afresh.
     joiner.join();
-    return ReadTempFile(fn, &sink);
+    return read_temp_file(fn, &sink);
   }
 
   LineFields fields;
@@ -341,8 +341,8 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
       }
       fields.n = n;
       fields.values = values;
-      ApplyLine(fields);
-      if (EntN >= kSinkBatch) taker->Hand(*this);
+      apply_fields(fields);
+      if (EntN >= kSinkBatch) taker->publish_ready(*this);
     }
     ring.applied();
   }
@@ -357,7 +357,7 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
     }
     return false;
   }
-  if (EntN > 0) taker->Hand(*this);
+  if (EntN > 0) taker->publish_ready(*this);
   taker->Finish();
   MojiCode = encoding == TextEncoding::Utf8;
   return true;

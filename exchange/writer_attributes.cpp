@@ -151,7 +151,7 @@ void TJGdata::S_Font(std::u16string_view fnt) {
   SendMem(std::move(line));
 }
 
-void TJGdata::S_RecordFont(const SharedText& fnt) {
+void TJGdata::write_record_font(const SharedText& fnt) {
   if (!w_FlgFont && fnt.shares(font_given_) && CurFont.shares(cur_font_given_) &&
       w_Font.shares(font_written_))
     return;

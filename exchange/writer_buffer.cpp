@@ -18,7 +18,7 @@ namespace tx58 {
 
 void TJGdata::S_Init() { static_cast<WriterState&>(*this) = WriterState{}; }
 
-void TJGdata::SendMem(std::u16string s) { send_line(s); }
+void TJGdata::SendMem(std::u16string s) { send_mem_view(s); }
 
 std::size_t TJGdata::next_mem_line() {
   // A count set outside the buffer is brought back to it first, as
@@ -31,9 +31,9 @@ std::size_t TJGdata::next_mem_line() {
   return n - 1;
 }
 
-void TJGdata::send_line(std::u16string_view s) { t_Mem.set(next_mem_line(), s); }
+void TJGdata::send_mem_view(std::u16string_view s) { t_Mem.set(next_mem_line(), s); }
 
-void TJGdata::send_ascii(std::string_view s) { t_Mem.set_ascii(next_mem_line(), s); }
+void TJGdata::send_mem_ascii(std::string_view s) { t_Mem.set_ascii(next_mem_line(), s); }
 
 void TJGdata::S_Comment(std::u16string_view s) {
   std::u16string line(u"h#");

@@ -62,8 +62,8 @@ class LineText {
     return *this;
   }
   void send(TJGdata& g) {
-    if (wide_mode_) g.send_line(wide_);
-    else g.send_ascii(bytes_);
+    if (wide_mode_) g.send_mem_view(wide_);
+    else g.send_mem_ascii(bytes_);
   }
 
  private:

@@ -12,6 +12,8 @@ namespace tx58 {
 // (OpenTempFile, SaveTempFile, ...) take. Linux: argv's bytes as
 // path_from_arg gives them; Windows: the wide command line, argc and argv
 // unused. Empty only when the system cannot give the command line.
-std::vector<std::u16string> ProgramArgs(int argc, char** argv);
+std::vector<std::u16string> program_args(int argc, char** argv);
 
 }  // namespace tx58
+
+#include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

@@ -5,7 +5,7 @@
 
 namespace tx58 {
 
-std::vector<std::u16string> ProgramArgs(int argc, char** argv) {
+std::vector<std::u16string> program_args(int argc, char** argv) {
   std::vector<std::u16string> out;
   for (int i = 0; i < argc; ++i) out.push_back(path_from_arg(argv[i]));
   return out;

@@ -9,7 +9,7 @@
 
 namespace tx58 {
 
-std::vector<std::u16string> ProgramArgs(int, char**) {
+std::vector<std::u16string> program_args(int, char**) {
   int n = 0;
   LPWSTR* wargv = CommandLineToArgvW(GetCommandLineW(), &n);
   std::vector<std::u16string> out;

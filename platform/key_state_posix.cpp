@@ -38,7 +38,7 @@ class XKeyboard {
     escape_ = code(display_, kXK_Escape);
   }
 
-  bool EscDown() {
+  bool esc_down() {
     if (display_ == nullptr || escape_ == 0) return false;
     const auto now = std::chrono::steady_clock::now();
     if (asked_ && now - last_ < kRequeryAfter) return down_;
@@ -65,7 +65,7 @@ bool EscPressed() {
   static std::mutex lock;
   static XKeyboard keyboard;
   const std::lock_guard<std::mutex> hold(lock);
-  return keyboard.EscDown();
+  return keyboard.esc_down();
 }
 
 }  // namespace tx58

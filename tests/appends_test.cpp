@@ -25,7 +25,7 @@ struct Counts {
 
 Counts counts(const TJGdata& d) {
   Counts c{{}, d.EntN, d.EntNo.size()};
-  ForEachKind([&](auto kind) { c.n[AllKinds::index_of(kind.code)] = kind.count(d); });
+  for_each_kind([&](auto kind) { c.n[AllKinds::index_of(kind.code)] = kind.count(d); });
   return c;
 }
 
@@ -383,7 +383,7 @@ TEST(EntityAppends, DegenerateQuadrilateralsBecomeTheRightTriangle) {
 // solid is one S_EntAll writes back. Corners 5e-11 apart show the difference.
 TEST(EntityAppends, SolidsReduceAsTheWriterNotAsTheReader) {
   TJGdata read;
-  read.ReadTempText(u"sl 0 0 5e-11 0 1 0 1 1\n");
+  read.read_temp_text(u"sl 0 0 5e-11 0 1 0 1 1\n");
   EXPECT_EQ(read.EntSld4N, 1);
   EXPECT_EQ(read.EntSld3N, 0);
 

@@ -18,7 +18,7 @@ struct Seen {
 
 std::vector<Seen> walk(const TJGdata& d) {
   std::vector<Seen> seen;
-  ForEachEntity(d, [&](std::size_t i, auto kind, const auto& r) {
+  for_each_entity(d, [&](std::size_t i, auto kind, const auto& r) {
     seen.push_back({std::string(kind.name()), i, r.att.Lay});
   });
   return seen;
@@ -26,7 +26,7 @@ std::vector<Seen> walk(const TJGdata& d) {
 
 TEST(EntityKinds, WalkFollowsEntNoOrderAcrossKinds) {
   TJGdata d;
-  d.ReadTempText(
+  d.read_temp_text(
       u"ly1\n0 0 1 1\nly2\nci 0 0 5\nly3\nsl 0 0 1 0 1 1\nly4\n2 2 3 3\n"
       u"ly5\nBL 0 0 block\nly6\nch 0 0 1 0 \"text\n");
   const std::vector<Seen> want = {{"line", 0, 1},   {"circle", 1, 2}, {"solid3", 2, 3},
@@ -51,22 +51,22 @@ TEST(EntityKinds, EntriesThatNameNoRecordArePassedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     TJGdata d;
-    d.ReadTempText(u"0 0 1 1\n");
+    d.read_temp_text(u"0 0 1 1\n");
     d.EntNo[1] = c.entry;
     d.EntN = 2;
     EXPECT_EQ(walk(d), (std::vector<Seen>{{"line", 0, 0}}));
-    EXPECT_FALSE(VisitEntity(d, c.entry, [](auto, const auto&) {}));
+    EXPECT_FALSE(visit_entity(d, c.entry, [](auto, const auto&) {}));
   }
 }
 
 // The kinds sharing one record type are told apart by their code.
 TEST(EntityKinds, SharedRecordTypesKeepTheirOwnKind) {
   TJGdata d;
-  d.ReadTempText(
+  d.read_temp_text(
       u"sc 0 0 1 1 0 0 1 0\nse 0 0 1 1 0 0 1 0\nso 0 0 2 1 0 0 1 1\nsg 0 0 2 1 0 0 1 1\n");
   std::vector<std::string> names;
   std::vector<int> codes;
-  ForEachEntity(d, [&](std::size_t, auto kind, const auto&) {
+  for_each_entity(d, [&](std::size_t, auto kind, const auto&) {
     names.emplace_back(kind.name());
     codes.push_back(kind.code);
   });
@@ -84,11 +84,11 @@ namespace {
 // radius and angles stay, a dimension's line and text origin both move.
 TEST(EntityKinds, PositionsAreWhatAMoveShifts) {
   TJGdata d;
-  d.ReadTempText(
+  d.read_temp_text(
       u"ch 1 2 3 4 \"t\nci 1 2 3 10 20 1 0\nmsg\n0 0 5 0\ncs 1 1 1 0 \"5\nsl 0 0 1 0 1 1\n");
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     for (auto& r : kind.records(d)) {
-      ForEachPosition(r, [](double& x, double& y) {
+      for_each_position(r, [](double& x, double& y) {
         x += 100;
         y += 1000;
       });

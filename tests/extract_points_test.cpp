@@ -22,12 +22,12 @@ struct Pt {
 // The index over points of its own, kept in one array as the extraction keeps them.
 class KeptIndex {
  public:
-  bool contains(double x, double y) const { return index_.Contains(x, y, kept_.data()); }
+  bool contains(double x, double y) const { return index_.contains(x, y, kept_.data()); }
   // A point that can never match is not kept.
   void insert(double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     kept_.push_back({x, y, 0});
-    index_.Add(kept_.data());
+    index_.add_point(kept_.data());
   }
 
  private:
@@ -229,7 +229,7 @@ TEST(ExtractEndPoints, GrowsInBlocksOfHundred) {
   }
   EXPECT_FALSE(list.AddPnt(50, 0));  // a duplicate does not grow the list
   EXPECT_EQ(list.pnn, 101);
-  list.Clear();
+  list.clear();
   EXPECT_EQ(list.pnn, 0);
   EXPECT_EQ(list.pnt.size(), 0u);
   EXPECT_TRUE(list.AddPnt(50, 0));  // the index forgot the old points too
@@ -257,7 +257,7 @@ TEST(ExtractSweep, ArcSkippedWhenFullOrEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sa << " -> " << c.ea);
-    EXPECT_EQ(ArcSweepSkipped(c.sa, c.ea), c.skipped);
+    EXPECT_EQ(arc_sweep_skipped(c.sa, c.ea), c.skipped);
   }
 }
 
@@ -279,7 +279,7 @@ TEST(ExtractSweep, RingSkippedWhenFullOrEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.da);
-    EXPECT_EQ(RingSweepSkipped(c.da), c.skipped);
+    EXPECT_EQ(ring_sweep_skipped(c.da), c.skipped);
   }
 }
 

@@ -42,7 +42,7 @@ Answer run_on(TJGdata& jg, const GaibuChoices& c) {
 
 Answer run_text(std::u16string_view input, const GaibuChoices& c = {}) {
   TJGdata jg;
-  jg.ReadTempText(input);
+  jg.read_temp_text(input);
   return run_on(jg, c);
 }
 
@@ -362,7 +362,7 @@ TEST(ExtractRun, LargeRunWithAnUnwritableAnswer) {
   std::string in;
   for (int k = 0; k < 20000; ++k) in += std::to_string(k) + " 0 " + std::to_string(k) + " 1\n";
   TJGdata jg;
-  jg.ReadTempText(from_utf8(in));
+  jg.read_temp_text(from_utf8(in));
   jg.S_Init();
   ScratchDir dir;
   const auto fn = dir.file(u"gone/JWC_TEMP.TXT");

@@ -44,7 +44,7 @@ TEST(HostileInput, TextsShareTheFontTheyTakeOver) {
   }
   EXPECT_TRUE(rec(d->EntDim, d->EntDimN, 0).txt.fo.shares(d->w_Font));
   // A new name is a new value; the texts already read keep theirs.
-  d->ReadTempText(u"cn$G\nch 0 0 1 0 \"b");
+  d->read_temp_text(u"cn$G\nch 0 0 1 0 \"b");
   EXPECT_EQ(rec(d->EntText, d->EntTextN, 500).fo, u"G");
   EXPECT_EQ(rec(d->EntText, d->EntTextN, 0).fo, font);
 }

@@ -22,7 +22,7 @@ TEST(JGdata, FreshObject) {
   TJGdata d;
   EXPECT_EQ(d.EntN, 0);
   EXPECT_TRUE(d.EntNo.empty());
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     EXPECT_EQ(kind.count(d), 0) << kind.name();
     EXPECT_TRUE(kind.records(d).empty()) << kind.name();
   });
@@ -137,7 +137,7 @@ TEST(JGdata, DataInitResetsAllButRGB) {
   d->DataInit();
   EXPECT_EQ(d->EntN, 0);
   EXPECT_TRUE(d->EntNo.empty());
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     EXPECT_EQ(kind.count(*d), 0) << kind.name();
     EXPECT_TRUE(kind.records(*d).empty()) << kind.name();
     EXPECT_EQ(kind.records(*d).capacity(), 0u) << kind.name() << ": the storage goes too";
@@ -155,7 +155,7 @@ TEST(JGdata, DataInitResetsAllButRGB) {
   EXPECT_EQ(d->CurCol, 1);
   for (int k = 1; k <= 8; ++k) EXPECT_EQ(d->RGB[static_cast<std::size_t>(k)], k);
   // The first-value flags are back: the next read takes its own current values.
-  d->ReadTempText(u"lc7\nlc8\n");
+  d->read_temp_text(u"lc7\nlc8\n");
   EXPECT_EQ(d->CurCol, 7);
 }
 

@@ -50,7 +50,7 @@ TX58_SAMPLE(SldGKind, u"sg 1 2 3 1 0 0 1 1.5\n", true);
 // How many records of each kind d holds, as "line 1, arc 0, ...".
 std::string held_text(const TJGdata& d) {
   std::string s;
-  ForEachKind([&](auto kind) {
+  for_each_kind([&](auto kind) {
     s += std::string(kind.name()) + ' ' + std::to_string(kind.count(d)) + ", ";
   });
   return s;
@@ -58,7 +58,7 @@ std::string held_text(const TJGdata& d) {
 
 // A kind the reader never fills is simply never read: every kind has a line rule.
 TEST(KindSeams, EveryKindHasAReaderRule) {
-  ForEachKind([](auto kind) {
+  for_each_kind([](auto kind) {
     using K = decltype(kind);
     SCOPED_TRACE(std::string(K::name()));
     const auto d = read_text(Sample<K>::text);
@@ -71,7 +71,7 @@ TEST(KindSeams, EveryKindHasAReaderRule) {
 
 // The bulk writer writes every kind back, or its sample says it does not.
 TEST(KindSeams, EveryKindIsWrittenByTheBulkWriterOrDeclaredNot) {
-  ForEachKind([](auto kind) {
+  for_each_kind([](auto kind) {
     using K = decltype(kind);
     SCOPED_TRACE(std::string(K::name()));
     const auto d = read_text(Sample<K>::text);
@@ -87,7 +87,7 @@ TEST(KindSeams, EveryKindIsWrittenByTheBulkWriterOrDeclaredNot) {
 // The picture draws every kind it has a group for: the group's class is in
 // the picture once the kind's sample is read.
 TEST(KindSeams, EveryDrawnKindIsInThePicture) {
-  ForEachKind([](auto kind) {
+  for_each_kind([](auto kind) {
     using K = decltype(kind);
     using D = preview::Drawn<K>;
     SCOPED_TRACE(std::string(K::name()));

@@ -100,7 +100,7 @@ TEST(BulkCancelTest, DefaultOverloadsWriteTheSameLines) {
 
 TEST(EntityAttrTest, GivesTheAttributeOfAnyKindOrNothing) {
   TJGdata d;
-  d.ReadTempText(u"lg2\nly3\nlc4\n0 0 1 1\nly5\nci 0 0 5\nly6\nsl 0 0 1 0 1 1\nly7\n"
+  d.read_temp_text(u"lg2\nly3\nlc4\n0 0 1 1\nly5\nci 0 0 5\nly6\nsl 0 0 1 0 1 1\nly7\n"
                  u"ch 0 0 1 0 \"text\n");
   struct Case {
     const char* why;
@@ -114,7 +114,7 @@ TEST(EntityAttrTest, GivesTheAttributeOfAnyKindOrNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const TJwwEntAttr* at = EntityAttr(static_cast<const TJGdata&>(d), c.e);
+    const TJwwEntAttr* at = entity_attr(static_cast<const TJGdata&>(d), c.e);
     if (c.want_lay < 0) {
       EXPECT_EQ(at, nullptr);
     } else {
@@ -124,12 +124,12 @@ TEST(EntityAttrTest, GivesTheAttributeOfAnyKindOrNothing) {
     }
   }
   // Through the non-const overload the attribute can be changed in place.
-  EntityAttr(d, d.EntNo[1])->Col = 9;
+  entity_attr(d, d.EntNo[1])->Col = 9;
   EXPECT_EQ(d.EntCirc[0].att.Col, 9);
 }
 
 TEST(GeometryOpsTest, Lengths) {
-  EXPECT_DOUBLE_EQ(LineLength({{}, 0, 1, 1, 4, 5}), 5.0);
+  EXPECT_DOUBLE_EQ(line_length({{}, 0, 1, 1, 4, 5}), 5.0);
   struct Case {
     const char* why;
     TJwwEntArc a;
@@ -150,13 +150,13 @@ TEST(GeometryOpsTest, Lengths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_DOUBLE_EQ(ArcSweep(c.a), c.sweep);
-    EXPECT_NEAR(ArcLength(c.a), c.length, 1e-12 * c.length);
+    EXPECT_DOUBLE_EQ(arc_sweep(c.a), c.sweep);
+    EXPECT_NEAR(arc_length(c.a), c.length, 1e-12 * c.length);
   }
-  EXPECT_TRUE(std::isnan(ArcLength({{}, 0, 0, 1, 0, std::numeric_limits<double>::infinity(), 0.5, 0})));
+  EXPECT_TRUE(std::isnan(arc_length({{}, 0, 0, 1, 0, std::numeric_limits<double>::infinity(), 0.5, 0})));
 }
 
-TEST(GeometryOpsTest, SelectionBounds) {
+TEST(GeometryOpsTest, selection_bounds) {
   struct Case {
     const char* why;
     std::u16string_view input;
@@ -176,8 +176,8 @@ TEST(GeometryOpsTest, SelectionBounds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     TJGdata d;
-    d.ReadTempText(c.input);
-    const Bounds b = SelectionBounds(d);
+    d.read_temp_text(c.input);
+    const Bounds b = selection_bounds(d);
     EXPECT_EQ(b.empty, c.want.empty);
     EXPECT_NEAR(b.x1, c.want.x1, 1e-12);
     EXPECT_NEAR(b.y1, c.want.y1, 1e-12);
@@ -190,13 +190,13 @@ TEST(GeometryOpsTest, MoveRotateScaleEveryRecord) {
   const std::u16string_view input =
       u"0 0 10 0\nci 10 0 5 0 90 0.5 10\nch 1 1 1 0 \"a\npt 2 2\nci 5 5 1\n";
   TJGdata d;
-  d.ReadTempText(input);
-  MoveAll(d, 1, 2);
+  d.read_temp_text(input);
+  move_all(d, 1, 2);
   EXPECT_EQ(d.EntLine[0].x2, 11);
   EXPECT_EQ(d.EntLine[0].y2, 2);
   EXPECT_EQ(d.EntText[0].x2, 1);  // a direction does not move
 
-  RotateAll(d, 1, 2, 90);  // about the moved line's start
+  rotate_all(d, 1, 2, 90);  // about the moved line's start
   EXPECT_NEAR(d.EntLine[0].x2, 1, 1e-12);
   EXPECT_NEAR(d.EntLine[0].y2, 12, 1e-12);
   EXPECT_DOUBLE_EQ(d.EntArc[0].ka, 100);
@@ -205,7 +205,7 @@ TEST(GeometryOpsTest, MoveRotateScaleEveryRecord) {
   EXPECT_NEAR(d.EntText[0].y2, 1, 1e-12);
   EXPECT_EQ(d.EntArc[0].cr, 5);
 
-  EXPECT_TRUE(ScaleAll(d, 1, 2, 2));
+  EXPECT_TRUE(scale_all(d, 1, 2, 2));
   EXPECT_NEAR(d.EntLine[0].y2, 22, 1e-12);
   EXPECT_EQ(d.EntArc[0].cr, 10);
   EXPECT_EQ(d.EntCirc[0].cr, 2);
@@ -216,7 +216,7 @@ TEST(GeometryOpsTest, MoveRotateScaleEveryRecord) {
                            std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(bad);
     const TJwwEntLine before = d.EntLine[0];
-    EXPECT_FALSE(ScaleAll(d, 0, 0, bad));
+    EXPECT_FALSE(scale_all(d, 0, 0, bad));
     EXPECT_EQ(d.EntLine[0], before);
   }
 }
@@ -226,7 +226,7 @@ TEST(GeometryOpsTest, RotateTurnsSolidTiltsInRadians) {
   TJGdata d;
   d.A_SolidC(0, 0, 1, 1, 0.25, 0, 1, 0);
   d.A_SolidO(0, 0, 2, 1, 0, 0, 1, 1);
-  RotateAll(d, 0, 0, 90);
+  rotate_all(d, 0, 0, 90);
   EXPECT_DOUBLE_EQ(d.EntSldC[0].ka, 0.25 + std::numbers::pi / 2);
   EXPECT_DOUBLE_EQ(d.EntSldO[0].ka, std::numbers::pi / 2);
 }
@@ -258,7 +258,7 @@ TEST(CheckTest, ReportsValuesTheWriterPassesOnUnchecked) {
       {6, "solid3", "Color", "not an RGB value"},
       {7, "solid3", "att.LGrp", "outside 0..F"},
   };
-  EXPECT_EQ(CheckHeld(d), want);
+  EXPECT_EQ(check_held(d), want);
 
   struct Code {
     int v;
@@ -270,9 +270,9 @@ TEST(CheckTest, ReportsValuesTheWriterPassesOnUnchecked) {
                         {357, false, false, false}};
   for (const Code& c : codes) {
     SCOPED_TRACE(c.v);
-    EXPECT_EQ(IsLayerCode(c.v), c.layer);
-    EXPECT_EQ(IsColourCode(c.v), c.colour);
-    EXPECT_EQ(IsColourCode(c.v, true), c.solid_colour);
+    EXPECT_EQ(is_layer_code(c.v), c.layer);
+    EXPECT_EQ(is_colour_code(c.v), c.colour);
+    EXPECT_EQ(is_colour_code(c.v, true), c.solid_colour);
   }
 }
 
@@ -280,7 +280,7 @@ TEST(CheckTest, ReportsValuesTheWriterPassesOnUnchecked) {
 TEST(ProgramArgsTest, LinuxTakesArgvBytesAsPaths) {
   char a0[] = "tool", a1[] = "図面.txt", a2[] = "bad\xff";
   char* argv[] = {a0, a1, a2, nullptr};
-  const std::vector<std::u16string> args = ProgramArgs(3, argv);
+  const std::vector<std::u16string> args = program_args(3, argv);
   ASSERT_EQ(args.size(), 3u);
   EXPECT_EQ(args[1], u"図面.txt");
   EXPECT_EQ(to_utf8(args[0]), "tool");
@@ -288,7 +288,7 @@ TEST(ProgramArgsTest, LinuxTakesArgvBytesAsPaths) {
 }
 #else
 TEST(ProgramArgsTest, WindowsTakesTheWideCommandLine) {
-  const std::vector<std::u16string> args = ProgramArgs(0, nullptr);
+  const std::vector<std::u16string> args = program_args(0, nullptr);
   ASSERT_FALSE(args.empty());
   EXPECT_NE(args[0].find(u"tx58-tests"), std::u16string::npos);
 }

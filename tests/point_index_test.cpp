@@ -84,19 +84,19 @@ std::vector<T1pField> expect_same_as_scan(PointIndex& index,
                                           std::size_t room) {
   std::vector<T1pField> kept;
   kept.reserve(candidates.size());  // stays in place
-  if (room > 0) index.Reserve(room, kept.data());
+  if (room > 0) index.reserve(room, kept.data());
   int disagreements = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const auto& c = candidates[i];
     const bool want = scan_contains(kept, c.x, c.y);
-    const bool got = index.Contains(c.x, c.y, kept.data());
+    const bool got = index.contains(c.x, c.y, kept.data());
     if (want != got && ++disagreements <= 10) {
       ADD_FAILURE() << "candidate " << i << " (" << c.x << ", " << c.y << "): scan says " << want
                     << ", index says " << got;
     }
     if (!want) {
       kept.push_back(c);
-      index.Add(kept.data());
+      index.add_point(kept.data());
     }
   }
   EXPECT_EQ(disagreements, 0);
@@ -114,7 +114,7 @@ TEST(PointIndexHostile, ChosenKeysStayWithinTheProbeBound) {
     ASSERT_EQ(xs.size(), n);
     // The keys really collide under the secret they were made for.
     for (const double x : xs) {
-      const std::uint64_t h = PointIndex::KeyOf(x, y, aimed).h;
+      const std::uint64_t h = PointIndex::key_of(x, y, aimed).h;
       ASSERT_EQ(h >> 32, kTop >> 32) << x;
       ASSERT_EQ(h & 0x7F, kTag) << x;
     }
@@ -134,19 +134,19 @@ TEST(PointIndexHostile, ChosenKeysStayWithinTheProbeBound) {
     PointIndex crowded(aimed);
     std::size_t aimed_at_one_slot = 0;
     for (const auto& p : expect_same_as_scan(crowded, candidates, 0)) {
-      const std::uint64_t h = PointIndex::KeyOf(p.x, p.y, aimed).h;
+      const std::uint64_t h = PointIndex::key_of(p.x, p.y, aimed).h;
       if (h >> 32 == kTop >> 32 && (h & 0x7F) == kTag) ++aimed_at_one_slot;
     }
     ASSERT_GE(aimed_at_one_slot, n);
-    EXPECT_LT(crowded.LongestProbe(), PointIndex::kMaxProbe);
-    EXPECT_GE(crowded.Spilled(), aimed_at_one_slot - PointIndex::kMaxProbe);  // beside the table
+    EXPECT_LT(crowded.longest_probe(), PointIndex::kMaxProbe);
+    EXPECT_GE(crowded.spilled_count(), aimed_at_one_slot - PointIndex::kMaxProbe);  // beside the table
 
     // With room for twice the points, random keys lie close to where their
     // searches begin; so do these under another secret.
     PointIndex spread(other);
     expect_same_as_scan(spread, candidates, 2 * candidates.size());
-    EXPECT_EQ(spread.Spilled(), 0u);
-    EXPECT_LT(spread.LongestProbe(), 32u);
+    EXPECT_EQ(spread.spilled_count(), 0u);
+    EXPECT_LT(spread.longest_probe(), 32u);
   }
 }
 
@@ -160,7 +160,7 @@ TEST(PointIndexHostile, AnswersDoNotDependOnTheSecret) {
     const double step = (i % 5) * 0.26e-10;
     candidates.push_back({base + step, base - step, 0});
   }
-  const PointIndex::Secret secrets[] = {{0, 0}, {~0ULL, 1}, PointIndex::RunSecret()};
+  const PointIndex::Secret secrets[] = {{0, 0}, {~0ULL, 1}, PointIndex::process_secret()};
   for (const auto& s : secrets) {
     SCOPED_TRACE(testing::Message() << std::hex << s.a << ' ' << s.b);
     PointIndex index(s);
@@ -169,12 +169,12 @@ TEST(PointIndexHostile, AnswersDoNotDependOnTheSecret) {
 }
 
 TEST(PointIndexHostile, RunSecretIsUsedByDefault) {
-  const PointIndex::Secret& s = PointIndex::RunSecret();
+  const PointIndex::Secret& s = PointIndex::process_secret();
   EXPECT_FALSE(s.a == 0 && s.b == 0);  // drawn, not left at zero
   const PointIndex index;
   EXPECT_EQ(index.secret().a, s.a);
   EXPECT_EQ(index.secret().b, s.b);
-  EXPECT_EQ(PointIndex::KeyOf(1.5, 2.5).h, PointIndex::KeyOf(1.5, 2.5, s).h);
+  EXPECT_EQ(PointIndex::key_of(1.5, 2.5).h, PointIndex::key_of(1.5, 2.5, s).h);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ std::string picture_of(const std::vector<std::u16string>& lines, const GaibuChoi
   std::u16string text;
   for (const auto& l : lines) text += l + u"\r\n";
   TJGdata jg;
-  jg.ReadTempText(text);
+  jg.read_temp_text(text);
   return preview_svg(jg, c);
 }
 

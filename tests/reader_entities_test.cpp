@@ -355,7 +355,7 @@ TEST(ReaderEntities, CountsAndTablesOutOfStep) {
   const Case cases[] = {
       {"arrays released by DataFree, counts kept",
        [](TJGdata& d) {
-         d.ReadTempText(kText);
+         d.read_temp_text(kText);
          d.DataFree();
        }},
       {"counts beyond the arrays and negative",
@@ -366,7 +366,7 @@ TEST(ReaderEntities, CountsAndTablesOutOfStep) {
        }},
       {"array shortened by a caller",
        [](TJGdata& d) {
-         d.ReadTempText(u"0 0 1 1\n0 0 1 1");
+         d.read_temp_text(u"0 0 1 1\n0 0 1 1");
          d.EntLine.resize(1);
        }},
   };
@@ -374,7 +374,7 @@ TEST(ReaderEntities, CountsAndTablesOutOfStep) {
     SCOPED_TRACE(c.what);
     TJGdata d;
     c.spoil(d);
-    d.ReadTempText(kText);
+    d.read_temp_text(kText);
     ASSERT_GE(d.EntNo.size(), static_cast<std::size_t>(d.EntN));
     ASSERT_GE(d.EntLine.size(), static_cast<std::size_t>(d.EntLineN));
     ASSERT_GE(d.EntCirc.size(), static_cast<std::size_t>(d.EntCircN));

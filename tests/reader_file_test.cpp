@@ -213,7 +213,7 @@ TEST(ReaderFile, BadInputIsReadWithoutHarm) {
     SCOPED_TRACE(testing::Message() << "mark of " << std::strlen(mark) << " bytes");
     const TextFile f = decode_text(mark + junk_bytes(1 << 20, 7));
     TJGdata d;
-    d.ReadTempText(f.text);
+    d.read_temp_text(f.text);
     EXPECT_TRUE(file_order_consistent(d));
   }
   // Junk made of the reader's own words, so that many rules fire.

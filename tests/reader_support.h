@@ -23,7 +23,7 @@ inline Lines lines_of(const TJGdata& g) {
 // A fresh object that has read text line by line, as from a file.
 inline std::unique_ptr<TJGdata> read_text(std::u16string_view text) {
   auto d = std::make_unique<TJGdata>();
-  d->ReadTempText(text);
+  d->read_temp_text(text);
   return d;
 }
 
@@ -43,7 +43,7 @@ const T& rec(const std::vector<T>& a, int count, int k) {
 // counts add up to EntN.
 inline ::testing::AssertionResult file_order_consistent(const TJGdata& d) {
   int total = 0;
-  ForEachKind([&](auto kind) { total += kind.count(d); });
+  for_each_kind([&](auto kind) { total += kind.count(d); });
   if (total != d.EntN) return ::testing::AssertionFailure() << "EntN " << d.EntN << " vs " << total;
   std::array<int, kKindCount> seen{};  // by place in AllKinds
   for (int i = 0; i < d.EntN; ++i) {

@@ -117,7 +117,7 @@ struct Collect final : TJGdata::RecordSink {
   void Take(const TJGdata& batch) override {
     ++batches;
     EXPECT_GT(batch.EntN, 0);
-    ForEachEntity(batch, [&](std::size_t, auto kind, const auto& r) {
+    for_each_entity(batch, [&](std::size_t, auto kind, const auto& r) {
       codes.push_back(kind.code);
       decltype(kind)::records(all).push_back(r);
     });
@@ -140,9 +140,9 @@ TEST(StreamRead, HandsOverTheRecordsOfTheWholeRead) {
     Collect sink;
     ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink, threads));
     std::vector<int> codes;
-    ForEachEntity(whole, [&](std::size_t, auto kind, const auto&) { codes.push_back(kind.code); });
+    for_each_entity(whole, [&](std::size_t, auto kind, const auto&) { codes.push_back(kind.code); });
     EXPECT_EQ(sink.codes, codes);
-    ForEachKind([&](auto kind) {
+    for_each_kind([&](auto kind) {
       SCOPED_TRACE(kind.name());
       const auto& a = kind.records(whole);
       const std::vector<typename decltype(kind)::record_type> held(a.begin(),
@@ -204,7 +204,7 @@ Outcome streamed_run(const std::string& in, const GaibuChoices& c, const Scratch
   Outcome o;
   bool read = false;
   const auto out = dir.file(u"streamed.txt");
-  o.result = RunGaibuFile(from_utf8(in), c, out,
+  o.result = run_gaibu_file(from_utf8(in), c, out,
                           [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
                           FailedSave::Keep, read, threads);
   EXPECT_TRUE(read);
@@ -307,7 +307,7 @@ TEST(StreamRun, FailedSaveWithManyPointsWritesNothing) {
   for (const unsigned threads : kThreadCounts) {
     SCOPED_TRACE(threads);
     bool read = false;
-    const GaibuResult r = RunGaibuFile(in, {}, dir.file(u"none/out.txt"), {}, FailedSave::Keep,
+    const GaibuResult r = run_gaibu_file(in, {}, dir.file(u"none/out.txt"), {}, FailedSave::Keep,
                                        read, threads);
     EXPECT_TRUE(read);
     EXPECT_FALSE(r.saved);
@@ -319,7 +319,7 @@ TEST(StreamRun, UnreadableInputWritesNothing) {
   const ScratchDir dir;
   bool read = true;
   const GaibuResult r =
-      RunGaibuFile(dir.file(u"none.txt"), {}, dir.file(u"out.txt"), {}, FailedSave::Keep, read);
+      run_gaibu_file(dir.file(u"none.txt"), {}, dir.file(u"out.txt"), {}, FailedSave::Keep, read);
   EXPECT_FALSE(read);
   EXPECT_FALSE(r.saved);
   EXPECT_TRUE(dir.entries().empty());
@@ -331,10 +331,10 @@ TEST(CandidateLog, GivesBackEveryPointInOrder) {
     SCOPED_TRACE(count);
     CandidateLog log;
     for (int round = 0; round < 2; ++round) {  // a log taken is used again
-      for (std::size_t i = 0; i < count; ++i) log.Add(static_cast<double>(i), -2.0 * i);
+      for (std::size_t i = 0; i < count; ++i) log.add_point(static_cast<double>(i), -2.0 * i);
       EXPECT_EQ(log.size(), count);
       std::size_t n = 0, wrong = 0;
-      log.Take([&](double x, double y) {
+      log.replay([&](double x, double y) {
         wrong += x != static_cast<double>(n) || y != -2.0 * n;
         ++n;
       });
@@ -364,9 +364,9 @@ TEST(CandidateLog, DropsOnlyBitwiseRepeats) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CandidateLog log;
-    for (const auto& p : c.in) log.Add(p.x, p.y);
+    for (const auto& p : c.in) log.add_point(p.x, p.y);
     std::vector<CandidateLog::Point> got;
-    log.Take([&](double x, double y) { got.push_back({x, y}); });
+    log.replay([&](double x, double y) { got.push_back({x, y}); });
     ASSERT_EQ(got.size(), c.want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(std::memcmp(&got[i], &c.want[i], sizeof got[i]), 0) << i;
@@ -374,12 +374,12 @@ TEST(CandidateLog, DropsOnlyBitwiseRepeats) {
   }
   // NaN repeats bit for bit too: refused either way.
   CandidateLog log;
-  log.Add(nan, 1);
-  log.Add(nan, 1);
+  log.add_point(nan, 1);
+  log.add_point(nan, 1);
   EXPECT_EQ(log.size(), 1u);
   // A log taken starts afresh: the same point comes again for a later use.
-  log.Take([](double, double) {});
-  log.Add(nan, 1);
+  log.replay([](double, double) {});
+  log.add_point(nan, 1);
   EXPECT_EQ(log.size(), 1u);
 }
 

@@ -95,7 +95,7 @@ TEST(CommandBuffer, AsciiLinesMatchTheirText) {
       "h# \xE9",                    // not ASCII after all: each byte one character
   };
   TJGdata g;
-  for (const auto& l : lines) g.send_ascii(l);
+  for (const auto& l : lines) g.send_mem_ascii(l);
   ASSERT_EQ(g.t_MemN, 10);
   for (int i = 0; i < 10; ++i) {
     const std::string& l = lines[i];
@@ -126,7 +126,7 @@ TEST(CommandBuffer, CommentWithLineBreaksStaysOneLine) {
   g.S_Comment(u" a\r\nhq"sv);
   g.S_Comment(u"\nlg5\0b\t\x1f"sv);
   g.S_Comment(u"\r\n"sv);  // nothing left but the keyword
-  g.send_ascii("pt 1 2");
+  g.send_mem_ascii("pt 1 2");
   EXPECT_EQ(lines_of(g), (Lines{u"h# ahq", u"h#lg5b", u"h#", u"pt 1 2"}));
   ScratchDir dir;
   const auto out = dir.file(u"JWC_TEMP.TXT");
@@ -155,7 +155,7 @@ TEST(CommandBuffer, CountSetOutsideTheBufferDoesNotOverflow) {
     g.SendMem(u"lg0");
     g.SendMem(u"ly0");
     g.t_MemN = c.count;
-    g.send_ascii("pt 1 2");
+    g.send_mem_ascii("pt 1 2");
     ASSERT_EQ(g.t_MemN, c.want);
     ASSERT_GE(g.t_Mem.size(), static_cast<std::size_t>(g.t_MemN));
     EXPECT_EQ(g.t_Mem[static_cast<std::size_t>(g.t_MemN) - 1], u"pt 1 2");

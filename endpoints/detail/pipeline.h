@@ -29,7 +29,7 @@ namespace tx58 {
 // writer state (t_Mem, t_MemN, the w_ values) through emit and SaveTempFile;
 // the finding thread reads only the entity arrays, and the points list pts,
 // which must not move while the writer runs. Each batch of points is final
-// once handed over (Hand), and the commands go out in the list's order.
+// once handed over (publish_ready), and the commands go out in the list's order.
 class CommandWriter {
  public:
   using Emit = void (*)(TJGdata&, const T1pField&, double, int);
@@ -42,24 +42,24 @@ class CommandWriter {
                 Emit emit, double bai, int cod, bool forget = false, unsigned formatters = 0);
   CommandWriter(const CommandWriter&) = delete;
   CommandWriter& operator=(const CommandWriter&) = delete;
-  // Leaving without Finish (the caller failed): the writer stops where it
+  // Leaving without finish (the caller failed): the writer stops where it
   // is, and the file at fn is left as it was.
-  ~CommandWriter() { Join(true); }
+  ~CommandWriter() { join_writer(true); }
 
   // pts[0 .. n) are final and may be written.
-  void Hand(std::size_t n);
+  void publish_ready(std::size_t n);
   // Waits until every point handed over is written and the file saved, and
   // answers whether it was; a failure of the writer is thrown here, on the
   // caller's thread.
-  bool Finish();
+  bool finish();
 
  private:
   struct Stopped {};
-  void Join(bool stop);
-  bool More();  // writes the next points handed over; false once all are written
+  void join_writer(bool stop);
+  bool write_next_batch();  // writes the next points handed over; false once all are written
   bool Tail(std::string& out);  // appends the next chunk's lines; false after the last
   void Format();                // a formatter: chunks until none is left
-  void Work();
+  void writer_loop();
 
   // Points a formatter writes at a time, and chunks written ahead at most.
   static constexpr std::size_t kChunk = 8192;
@@ -107,7 +107,7 @@ class SideTask {
   void Wait();
 
  private:
-  void Work();
+  void writer_loop();
   std::function<void()> task_;
   std::mutex m_;
   std::condition_variable cv_;
@@ -130,20 +130,20 @@ class PrefetchRing {
 
   // Offers (x, y); take(candidate) runs for the one offered kAhead calls ago.
   template <class Take>
-  void Offer(const TEndPoints& points, double x, double y, Take&& take) {
+  void offer(const TEndPoints& points, double x, double y, Take&& take) {
     Candidate& fresh = pending_[offered_ % kAhead];
     if (offered_ >= kAhead) take(fresh);
     fresh.x = x;
     fresh.y = y;
-    fresh.key = PointIndex::KeyOf(x, y);
-    fresh.probe = points.Ahead(fresh.key);
-    if (offered_ >= kAhead / 2) points.AheadPoint(pending_[(offered_ - kAhead / 2) % kAhead].probe);
+    fresh.key = PointIndex::key_of(x, y);
+    fresh.probe = points.prefetch(fresh.key);
+    if (offered_ >= kAhead / 2) points.prefetch_point(pending_[(offered_ - kAhead / 2) % kAhead].probe);
     ++offered_;
   }
 
   // Takes every candidate still waiting.
   template <class Take>
-  void Drain(Take&& take) {
+  void drain(Take&& take) {
     for (std::size_t k = offered_ > kAhead ? offered_ - kAhead : 0; k < offered_; ++k)
       take(pending_[k % kAhead]);
     offered_ = 0;
@@ -164,7 +164,7 @@ class CandidateLog {
     double x, y;
   };
 
-  void Add(double x, double y) {
+  void add_point(double x, double y) {
     // A candidate bitwise equal to one of this stage before it meets that
     // one's fate (taken, or refused by the same earlier point): a recent
     // equal one is dropped here. One solid repeated 8·10^6 times: 3.7 times
@@ -188,7 +188,7 @@ class CandidateLog {
 
   // Calls take(x, y) for every point in order and empties the log.
   template <class F>
-  void Take(F&& take) {
+  void replay(F&& take) {
     while (!pieces_.empty()) {
       const std::size_t n = pieces_.size() == 1 ? fill_ : kPiece;
       const Point* p = pieces_.front().get();

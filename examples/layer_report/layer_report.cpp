@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   // Paths from the wide command line on Windows: Japanese names arrive whole.
-  const std::vector<std::u16string> args = tx58::ProgramArgs(argc, argv);
+  const std::vector<std::u16string> args = tx58::program_args(argc, argv);
   const std::u16string file = args.size() > 1 ? args[1] : u"JWC_TEMP.TXT";
   tx58::TJGdata jg;
   if (!jg.OpenTempFile(file)) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
 
   // (layer group, layer) -> kind -> count; std::map keeps them sorted.
   std::map<std::pair<int, int>, std::map<std::string, int>> counts;
-  tx58::ForEachEntity(jg, [&](std::size_t, auto kind, const auto& record) {
+  tx58::for_each_entity(jg, [&](std::size_t, auto kind, const auto& record) {
     ++counts[{record.att.LGrp, record.att.Lay}][std::string(kind.name())];
   });
 

@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   // Paths from the wide command line on Windows: Japanese names arrive whole.
-  const std::vector<std::u16string> args = tx58::ProgramArgs(argc, argv);
+  const std::vector<std::u16string> args = tx58::program_args(argc, argv);
   const std::u16string file = args.size() > 1 ? args[1] : u"JWC_TEMP.TXT";
   tx58::TJGdata jg;
   if (!jg.OpenTempFile(file)) {
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const auto& lines = tx58::LineKind::records(jg);
   for (std::size_t i = 0; i < tx58::LineKind::held(jg); ++i) {
     const tx58::TJwwEntLine& l = lines[i];
-    const double length = tx58::LineLength(l);
+    const double length = tx58::line_length(l);
     if (!(length > 0) || !std::isfinite(length)) continue;
     // Read from left to right: the direction points right (or up).
     double ux = (l.x2 - l.x1) / length, uy = (l.y2 - l.y1) / length;

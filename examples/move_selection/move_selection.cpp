@@ -27,7 +27,7 @@ bool number(const std::u16string& arg, double& out) {
 
 int main(int argc, char** argv) {
   // Paths from the wide command line on Windows: Japanese names arrive whole.
-  const std::vector<std::u16string> args = tx58::ProgramArgs(argc, argv);
+  const std::vector<std::u16string> args = tx58::program_args(argc, argv);
   double dx = 0, dy = 0;
   if (args.size() < 3 || args.size() > 4 || !number(args[1], dx) || !number(args[2], dy)) {
     std::fprintf(stderr, "usage: move_selection DX DY [FILE]\n");
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "move_selection: cannot read the selection\n");
     return 1;
   }
-  tx58::MoveAll(jg, dx, dy);  // every position; radii, angles and directions stay
+  tx58::move_all(jg, dx, dy);  // every position; radii, angles and directions stay
 
   // The writer starts from nothing written; the bulk writer then writes "bz"
   // when the input had it, and each entity with the attribute commands it

@@ -8,7 +8,7 @@
 namespace tx58 {
 
 template <class Kind>
-typename Kind::record_type& AddRecord(TJGdata& d) {
+typename Kind::record_type& add_record(TJGdata& d) {
   static_assert(AllKinds::holds<Kind>, "a kind outside AllKinds is never walked, written or drawn");
   auto& a = Kind::records(d);
   int& count = Kind::count(d);
@@ -25,20 +25,20 @@ struct Corner {
   double x, y;
 };
 
-inline TJwwEntSld2& AddSolid(TJGdata& d, Corner a, Corner b) {
-  auto& s = AddRecord<Sld2Kind>(d);
+inline TJwwEntSld2& add_solid(TJGdata& d, Corner a, Corner b) {
+  auto& s = add_record<Sld2Kind>(d);
   s.Color = d.w_SlCol;
   s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y;
   return s;
 }
-inline TJwwEntSld3& AddSolid(TJGdata& d, Corner a, Corner b, Corner c) {
-  auto& s = AddRecord<Sld3Kind>(d);
+inline TJwwEntSld3& add_solid(TJGdata& d, Corner a, Corner b, Corner c) {
+  auto& s = add_record<Sld3Kind>(d);
   s.Color = d.w_SlCol;
   s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y;
   return s;
 }
-inline TJwwEntSld4& AddSolid(TJGdata& d, Corner a, Corner b, Corner c, Corner e) {
-  auto& s = AddRecord<Sld4Kind>(d);
+inline TJwwEntSld4& add_solid(TJGdata& d, Corner a, Corner b, Corner c, Corner e) {
+  auto& s = add_record<Sld4Kind>(d);
   s.Color = d.w_SlCol;
   s.x1 = a.x, s.y1 = a.y, s.x2 = b.x, s.y2 = b.y, s.x3 = c.x, s.y3 = c.y, s.x4 = e.x, s.y4 = e.y;
   return s;
@@ -47,9 +47,9 @@ inline TJwwEntSld4& AddSolid(TJGdata& d, Corner a, Corner b, Corner c, Corner e)
 // An arc-shaped solid (circle, circumference or ring); the caller sets its
 // shape code fl or inner radius ri.
 template <class Kind>
-typename Kind::record_type& AddArcSolid(TJGdata& d, double cx, double cy, double cr, double he,
+typename Kind::record_type& add_arc_solid(TJGdata& d, double cx, double cy, double cr, double he,
                                         double ka, double sa, double da) {
-  auto& s = AddRecord<Kind>(d);
+  auto& s = add_record<Kind>(d);
   s.Color = d.w_SlCol;
   s.cx = cx, s.cy = cy, s.cr = cr, s.he = he, s.ka = ka, s.sa = sa, s.da = da;
   return s;

@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ch.over_input) {
     for (const unsigned threads : {1U, 3U}) {
       bool read = false;
-      const GaibuResult s = RunGaibuFile(in, ch.c, scratch.file("streamed.txt"), {},
+      const GaibuResult s = run_gaibu_file(in, ch.c, scratch.file("streamed.txt"), {},
                                          FailedSave::Keep, read, threads);
       TX58_FUZZ_CHECK(read && s.saved && s.points == r.points);
       TX58_FUZZ_CHECK(fuzz::read_bytes(scratch.path("streamed.txt")) == answer);
