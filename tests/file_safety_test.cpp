@@ -219,6 +219,8 @@ TEST(SameFile, TwoNamesOfOneFileAreRefused) {
 #else
       {{"--preview", (dir.path() / "link.txt").string()}, "the picture over FILE's link"},
       {{"-o", (dir.path() / "link.txt").string()}, "the answer over FILE's link"},
+      {{"-o", out.string(), "--preview", (dir.path() / "here.lnk" / "out.txt").string()},
+       "picture and answer one new file, one name through a folder link"},
 #endif
   };
   for (const auto& c : cases) {
@@ -229,6 +231,7 @@ TEST(SameFile, TwoNamesOfOneFileAreRefused) {
     fs::create_hard_link(in, dir.path() / "twin.txt");
 #ifndef _WIN32
     fs::create_symlink("a.txt", dir.path() / "link.txt");
+    fs::create_directory_symlink(".", dir.path() / "here.lnk");
 #endif
     const auto before = dir.entries();
     auto args = c.args;
@@ -926,6 +929,120 @@ TEST(StandardOutput, DevStdoutIsRefusedAndTheLogKept) {
   EXPECT_EQ(exit_code(run_program({"-q", "-o", "-", in.string()}, fd, -1)), 2);
   ::close(fd);
   EXPECT_EQ(bytes_of(in), kInput);
+}
+
+// Names through /proc are refused wherever on the way /proc comes, also where
+// they lead back to an ordinary folder.
+TEST(StandardOutput, NamesThroughProcAreRefused) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  fs::create_symlink("/proc/self/root" + dir.path().string(), dir.path() / "via.lnk");
+  const std::string names[] = {
+      "/proc/self/root" + (dir.path() / "o.txt").string(),
+      (dir.path() / "via.lnk" / "o.txt").string(),
+      "/proc/self/cwd/tx58-proc-o.txt",
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const Outcome o = run({"-q", "-o", name, in.string()});
+    EXPECT_EQ(o.rc, 1) << o.err;
+    EXPECT_EQ(dir.entries(), (Lines{u"a.txt", u"via.lnk"}));
+    EXPECT_FALSE(fs::exists("tx58-proc-o.txt"));
+  }
+  EXPECT_EQ(bytes_of(in), kInput);
+}
+
+// Links as Debian's default fs.protected_symlinks lets the kernel follow them,
+// whatever this machine's own setting: a link in a sticky folder anybody may
+// write, owned by neither that folder's owner nor the user who runs us, is
+// refused with nothing touched, as a shell's "> /tmp/out.txt" through it is.
+// A dangling link's target is made only where that user may make files.
+TEST(Links, PlantedLinksInSharedFoldersAreRefused) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534, kOther = 12345, kRoot = 0;
+  struct Case {
+    mode_t shared_mode;
+    uid_t shared_owner, link_owner, runner;
+    std::string link, to;  // the link in the shared folder, and where it leads
+    int want_rc;
+    const char* why;
+  };
+  const Case cases[] = {
+      {01777, kRoot, kNobody, kRoot, "out.txt", "../precious.txt", 1,
+       "root follows nobody's link in a /tmp-like folder: refused"},
+      {01777, kRoot, kRoot, kRoot, "out.txt", "../precious.txt", 0, "root's own link"},
+      {01777, kRoot, kOther, kNobody, "out.txt", "../precious.txt", 1,
+       "another user's link, neither ours nor the folder owner's"},
+      {01777, kRoot, kNobody, kNobody, "out.txt", "../precious.txt", 0, "our own link"},
+      {01777, kOther, kOther, kNobody, "out.txt", "../precious.txt", 0,
+       "the link of the folder's owner"},
+      {00777, kRoot, kNobody, kRoot, "out.txt", "../precious.txt", 0, "a folder without the sticky bit"},
+      {01775, kRoot, kNobody, kRoot, "out.txt", "../precious.txt", 0,
+       "a sticky folder others may not write"},
+      {01777, kRoot, kNobody, kRoot, "d", "..", 1, "a planted folder link on the way"},
+      {01777, kRoot, kNobody, kRoot, "out.txt", "../secret/new.txt", 1,
+       "a planted dangling link: no file made in a closed folder"},
+      {01777, kRoot, kRoot, kNobody, "out.txt", "../secret/new.txt", 1,
+       "a dangling link into a folder the user may not write"},
+      {01777, kRoot, kRoot, kRoot, "out.txt", "../new.txt", 0, "root's own dangling link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const uid_t self = ::geteuid();
+    if (!root && (c.shared_owner != kRoot || c.link_owner != kRoot || c.runner != kRoot)) {
+      continue;  // only root can plant another user's link
+    }
+    ScratchDir dir;
+    const fs::path in = dir.path() / "a.txt";
+    const fs::path precious = dir.path() / "precious.txt";
+    const fs::path shared = dir.path() / "shared";
+    const fs::path secret = dir.path() / "secret";
+    put(in, kInput);
+    put(precious, "precious\n");
+    ASSERT_EQ(::chmod(precious.c_str(), 0666), 0);
+    fs::create_directory(shared);
+    fs::create_directory(secret);
+    ASSERT_EQ(::chmod(secret.c_str(), 0700), 0);
+    fs::create_symlink(c.to, shared / c.link);
+    if (root) {
+      ASSERT_EQ(::lchown((shared / c.link).c_str(), c.link_owner, c.link_owner), 0);
+      ASSERT_EQ(::chown(shared.c_str(), c.shared_owner, c.shared_owner), 0);
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // open to the runner's temporary
+    }
+    ASSERT_EQ(::chmod(shared.c_str(), c.shared_mode), 0);
+    const fs::path out = c.link == "d" ? shared / "d" / "precious.txt" : shared / c.link;
+    const int status = in_child(
+        [&] {
+          const uid_t as = root ? c.runner : self;
+          if (as != ::geteuid() &&
+              (::setgroups(0, nullptr) != 0 || ::setgid(as) != 0 || ::setuid(as) != 0)) {
+            return 99;
+          }
+          return run({"-q", "-o", out.string(), in.string()}).rc;
+        },
+        false);
+    ::chmod(shared.c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(exit_code(status), c.want_rc);
+    EXPECT_TRUE(fs::is_symlink(shared / c.link));
+    EXPECT_EQ(bytes_of(in), kInput);
+    const bool to_precious = c.to == "../precious.txt" || c.link == "d";
+    if (c.want_rc == 0 && to_precious) {
+      EXPECT_NE(bytes_of(precious).find("pt "), std::string::npos);
+    } else {
+      EXPECT_EQ(bytes_of(precious), "precious\n");
+    }
+    if (c.to == "../new.txt") {
+      EXPECT_NE(bytes_of(dir.path() / "new.txt").find("pt "), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(secret / "new.txt"));
+    EXPECT_TRUE(fs::is_empty(secret));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+    EXPECT_EQ(dir.entries(), c.to == "../new.txt"
+                                 ? (Lines{u"a.txt", u"new.txt", u"precious.txt", u"secret", u"shared"})
+                                 : (Lines{u"a.txt", u"precious.txt", u"secret", u"shared"}));
+  }
 }
 #endif
 
