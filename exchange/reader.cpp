@@ -237,7 +237,11 @@ void reserve_ahead(std::vector<T>& a, int count, double rate) {
   const double want = expect * 1.05 + 2000;
   // Large pages up to a little short of the expected end: the last one is
   // then never brought in for records that do not come.
-  reserve_prepared(a, std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)),
+  // The forecast counts CR LF breaks: an LF-only or CR-only file, or one of
+  // many empty lines, makes it low, and room_ahead keeps the growth geometric.
+  reserve_prepared(a,
+                   room_ahead(a.capacity(), need,
+                              std::min(static_cast<std::size_t>(want), 64 * need)),
                    static_cast<std::size_t>(expect * 0.97));
 }
 
