@@ -369,8 +369,8 @@ GaibuResult RunGaibuFile(const std::u16string& in, const GaibuChoices& c,
   TJGdata jg;
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
-  // of input for each end point offered.
-  run.Expect(static_cast<std::size_t>(file_size_of(in) / 24));
+  // of input for each end point offered; the holes of a sparse file hold none.
+  run.Expect(static_cast<std::size_t>(file_stored_size_of(in) / 24));
   run.Forget();  // the answer's lines are only needed until they are in the file
   StreamSink sink(run, c);
   read = jg.OpenTempFile(in, sink);

@@ -73,6 +73,10 @@ std::string native_path(std::u16string_view path);
 #endif
 // The size of a file in bytes; 0 when it cannot be told.
 std::uintmax_t file_size_of(const std::u16string& path);
+// The bytes a file holds on disk, at most its size: a sparse file's holes
+// (a huge file of one line and zeros) count for nothing. Linux: its blocks;
+// Windows: its allocation (GetCompressedFileSizeW). 0 when it cannot be told.
+std::uintmax_t file_stored_size_of(const std::u16string& path);
 // False for an empty name; true when a file (not a folder) of that name exists.
 bool FileThere(std::u16string_view name);
 // Deletes a file; false for an empty name or when the deletion fails.

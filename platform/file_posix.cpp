@@ -575,6 +575,13 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
   return ok && tmp.put_in_place(target);
 }
 
+std::uintmax_t file_stored_size_of(const std::u16string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(native_path(path).c_str(), &st) != 0) return 0;
+  const auto held = static_cast<std::uintmax_t>(st.st_blocks) * 512;
+  return std::min(held, static_cast<std::uintmax_t>(st.st_size));
+}
+
 bool FileThere(std::u16string_view name) {
   if (name.empty()) return false;
   struct stat st {};

@@ -384,6 +384,18 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
   });
 }
 
+std::uintmax_t file_stored_size_of(const std::u16string& path) {
+  if (path.empty()) return 0;
+  const std::wstring name = system_name(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return 0;
+  const std::uintmax_t size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  DWORD high = 0;
+  const DWORD low = GetCompressedFileSizeW(name.c_str(), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return size;
+  return std::min(size, (std::uintmax_t{high} << 32) | low);
+}
+
 bool FileThere(std::u16string_view name) {
   if (name.empty()) return false;
   const DWORD attr = GetFileAttributesW(system_name(name).c_str());
