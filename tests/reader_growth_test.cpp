@@ -16,7 +16,8 @@
 
 namespace {
 
-// Every allocation of this program passes here; counted while g_counting.
+// Every allocation of this program but the aligned ones passes here (all of
+// the forms a replacement must give together); counted while g_counting.
 std::atomic<bool> g_counting{false};
 std::atomic<unsigned long long> g_allocated{0};
 
@@ -29,6 +30,18 @@ std::atomic<unsigned long long> g_allocated{0};
   throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
+[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return operator new(n, std::nothrow);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
