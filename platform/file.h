@@ -28,8 +28,9 @@ bool read_file_pieces(const std::u16string& path, std::size_t chunk,
 // followed only as Debian's default fs.protected_symlinks follows it, whatever
 // this machine's setting (one in a sticky folder anybody may write, owned by
 // neither the folder's owner nor this user, is refused), and a dangling one
-// gets its target made. Windows: a file not there before is made under its
-// own name, so a dangling link (Wine shows it as no file) refuses it. A loop
+// gets its target made. Windows: the name of a file not there before is made
+// first (and let go again), so a dangling link (Wine shows it as no file)
+// refuses it. A loop
 // of links, a device and a name through /proc anywhere on its way
 // (/dev/stdout, /proc/self/cwd/...) are refused. A file this user may not
 // write is refused.

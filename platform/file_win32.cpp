@@ -227,16 +227,6 @@ class Temporary {
     }
     return false;
   }
-  // The new file itself, made under its own name and marked like a temporary
-  // until it is whole; false with the last error set when the name is taken
-  // (ERROR_FILE_EXISTS: also by a link that leads nowhere, which Wine shows
-  // as no file at all) or the folder takes no new file.
-  bool open_as(const std::wstring& name) {
-    name_ = name;
-    h_ = CreateFileW(name_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    return h_ != INVALID_HANDLE_VALUE && mark(true);
-  }
   HANDLE handle() const { return h_; }
   const std::wstring& name() const { return name_; }
 
@@ -396,14 +386,20 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
   }
   const auto slash = target.find_last_of(L"\\/");
   const std::wstring dir = slash == std::wstring::npos ? L".\\" : target.substr(0, slash + 1);
+  // A name that seems free may be a link that leads nowhere, which Wine shows
+  // as no file at all: a rename would put the answer over the link. Making
+  // the name refuses it; the empty file made goes again as it is closed.
+  if (!exists) {
+    const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(probe);
+  }
   // Write beside the target, then rename: the host never sees half a file.
-  // A new file is made under its own name, marked for deletion until whole:
-  // a rename would put it over a link that leads nowhere (which Wine shows as
-  // no file at all), where making the name refuses.
   Temporary tmp;
   bool made = false;
   if (file_fault(FileStep::Create)) SetLastError(ERROR_WRITE_FAULT);
-  else made = exists ? tmp.open(dir) : tmp.open_as(target);
+  else made = tmp.open(dir);
   if (!made) {
     // A folder closed to new files still lets a writable file be rewritten.
     if (exists && GetLastError() == ERROR_ACCESS_DENIED) return write_in_place(target, next);
@@ -417,7 +413,10 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
   }
   ok = ok && !file_fault(FileStep::Flush) && FlushFileBuffers(tmp.handle());
   return ok && tmp.put_in_place([&](const std::wstring& name) {
-    if (!exists) return true;  // made in its place
+    if (!exists) {
+      return MoveFileExW(name.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
     // ReplaceFileW keeps the old file's attributes and security.
     bool done = ReplaceFileW(target.c_str(), name.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                              nullptr, nullptr) != 0;

@@ -23,29 +23,37 @@ std::atomic<unsigned long long> g_allocated{0};
 
 }  // namespace
 
-// Out of line, so that the compiler never sees free() meet a new.
-[[gnu::noinline]] void* operator new(std::size_t n) {
+// Out of line, so that the compiler never sees free() meet a new (the
+// sanitizer build warns of it).
+#ifdef __SANITIZE_ADDRESS__
+#define TX58_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define TX58_OUT_OF_LINE
+#endif
+TX58_OUT_OF_LINE void* operator new(std::size_t n) {
   if (g_counting.load(std::memory_order_relaxed)) g_allocated.fetch_add(n, std::memory_order_relaxed);
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t n) { return operator new(n); }
-[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+TX58_OUT_OF_LINE void* operator new[](std::size_t n) { return operator new(n); }
+#ifndef _WIN32
+TX58_OUT_OF_LINE void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
   try {
     return operator new(n);
   } catch (...) {
     return nullptr;
   }
 }
-[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+TX58_OUT_OF_LINE void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
   return operator new(n, std::nothrow);
 }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+TX58_OUT_OF_LINE void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+TX58_OUT_OF_LINE void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
+TX58_OUT_OF_LINE void operator delete(void* p) noexcept { std::free(p); }
+TX58_OUT_OF_LINE void operator delete[](void* p) noexcept { std::free(p); }
+TX58_OUT_OF_LINE void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+TX58_OUT_OF_LINE void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tx58 {
 namespace {
