@@ -404,8 +404,8 @@ GaibuResult run_gaibu_file(const std::u16string& in, const GaibuChoices& c,
   TJGdata jg;
   Run run(jg, &jg, c, fn, failed, progress);
   // Room for the points of a drawing like a building plan, some 24 bytes
-  // of input for each end point offered.
-  run.reserve_expected(static_cast<std::size_t>(file_size_of(in) / 24));
+  // of input for each end point offered; the holes of a sparse file hold none.
+  run.reserve_expected(static_cast<std::size_t>(file_stored_size_of(in) / 24));
   // The answer's lines are only needed until they are in the file. On every
   // core their number texts are written in chunks beside each other.
   // Two cores do no better than the plain run (0.28 s against 0.27 s at

@@ -45,6 +45,14 @@ constexpr std::size_t block_length(std::size_t n, std::size_t len) {
   return len;
 }
 
+// The room to give an array that has room for cap records and must take
+// need: at least want (a forecast, which may be low), and never less than
+// half again what it had, so that however the forecast errs, the records are
+// copied a bounded number of times per doubling.
+constexpr std::size_t room_ahead(std::size_t cap, std::size_t need, std::size_t want) {
+  return std::max({need, want, cap + cap / 2});
+}
+
 // Counts one more record by the block rule and returns it.
 template <class T>
 T& grow_block(std::vector<T>& a, int& count) {

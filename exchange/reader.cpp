@@ -244,7 +244,11 @@ void reserve_ahead(std::vector<T>& a, int count, double rate) {
   const double want = expect * 1.05 + 2000;
   // Large pages up to a little short of the expected end: the last one is
   // then never brought in for records that do not come.
-  reserve_prepared(a, std::max(need, std::min(static_cast<std::size_t>(want), 64 * need)),
+  // A forecast still falls short where the lines to come are shorter than
+  // those so far: room_ahead keeps the growth geometric all the same.
+  reserve_prepared(a,
+                   room_ahead(a.capacity(), need,
+                              std::min(static_cast<std::size_t>(want), 64 * need)),
                    static_cast<std::size_t>(expect * 0.97));
 }
 
@@ -276,7 +280,9 @@ bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   const double total = static_cast<double>(file_size_of(fn));
-  double done = 0;  // units of the lines so far, each with its break
+  // Units of the lines so far, each with the shortest break (LF or CR): a
+  // forecast too high only reserves address space, one too low costs a copy.
+  double done = 0;
   int lines = 0;
   auto reserve_all = [&] {
     if (done * 32 < total) return;  // too early for a fair rate
@@ -302,7 +308,7 @@ bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
       if (EntN >= kSinkBatch) hand();
       return;
     }
-    done += static_cast<double>(units + 2);
+    done += static_cast<double>(units + 1);
     if (lines % 1024 == 0) reserve_all();
   };
   const bool read = for_each_file_line(

@@ -7,7 +7,9 @@ namespace tx58 {
 
 std::vector<std::u16string> program_args(int argc, char** argv) {
   std::vector<std::u16string> out;
-  for (int i = 0; i < argc; ++i) out.push_back(path_from_arg(argv[i]));
+  if (argv == nullptr) return out;
+  // argv ends with a null entry: a caller's argc beyond it is not believed.
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) out.push_back(path_from_arg(argv[i]));
   return out;
 }
 

@@ -23,9 +23,17 @@ bool read_file_pieces(const std::u16string& path, std::size_t chunk,
 // extended attributes (Windows: attributes and security). Where the folder
 // refuses a new file but the file is writable, the file has other names (hard
 // links), or its owner or an attribute cannot be given to a new file, the
-// file is written in place, its old bytes put back on failure. A link is
-// written through (a dangling one gets its target made); a loop of links, a
-// device and a name through /proc (/dev/stdout) are refused. A file this user may not write is refused.
+// file is written in place, its old bytes put back on failure. A link stays
+// and the file it leads to is written. Linux: every link on the way is
+// followed only as Debian's default fs.protected_symlinks follows it, whatever
+// this machine's setting (one in a sticky folder anybody may write, owned by
+// neither the folder's owner nor this user, is refused), and a dangling one
+// gets its target made. Windows: the name of a file not there before is made
+// first (and let go again), so a dangling link (Wine shows it as no file)
+// refuses it. A loop
+// of links, a device and a name through /proc anywhere on its way
+// (/dev/stdout, /proc/self/cwd/...) are refused. A file this user may not
+// write is refused.
 // False on any failure, and then the old file is as it was (or still absent)
 // and no temporary file is left behind; whether to remove the old file then
 // is the caller's choice.
@@ -42,8 +50,9 @@ bool replace_file(const std::u16string& path, const ByteSource& next);
 std::u16string standard_output_name();
 // True when a and b name one file: the same device and inode (Windows: volume
 // and file index) for files that exist, however they are spelled or linked;
-// the same full name for files still to be made (Windows: in any case). The
-// standard output name stands for the file behind it, if any.
+// for files still to be made the same folder, however spelled or linked, and
+// the same name in it (Windows: in any case). The standard output name stands
+// for the file behind it, if any.
 bool same_file(const std::u16string& a, const std::u16string& b);
 // Hands every piece of next to write, in order; false once a write fails.
 bool copy_pieces(const ByteSource& next, const std::function<bool(std::string_view)>& write);
@@ -73,6 +82,10 @@ std::string native_path(std::u16string_view path);
 #endif
 // The size of a file in bytes; 0 when it cannot be told.
 std::uintmax_t file_size_of(const std::u16string& path);
+// The bytes a file holds on disk, at most its size: a sparse file's holes
+// (a huge file of one line and zeros) count for nothing. Linux: its blocks;
+// Windows: its allocation (GetCompressedFileSizeW). 0 when it cannot be told.
+std::uintmax_t file_stored_size_of(const std::u16string& path);
 // False for an empty name; true when a file (not a folder) of that name exists.
 bool FileThere(std::u16string_view name);
 // Deletes a file; false for an empty name or when the deletion fails.

@@ -228,7 +228,8 @@ mode_t current_umask() {
 // so putting them back needs no space the file did not already have.
 bool write_in_place(const std::string& target, const ByteSource& next) {
   if (file_fault(FileStep::Open)) return false;
-  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  // The target was found with its links resolved: one put there since is not followed.
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) return false;
   struct stat st {};
   std::string old;
@@ -285,36 +286,67 @@ std::string leaf_of(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The folder of name with every link in it resolved; empty when it is missing.
-std::string real_folder_of(const std::string& name) {
-  char* real = ::realpath(folder_of(name).c_str(), nullptr);
-  if (real == nullptr) return {};
-  std::string out = real;
-  std::free(real);
-  return out;
+// Would a careful kernel follow the link lst in the folder of status dir?
+// Not one planted in a sticky folder that anybody may write (/tmp) by a user
+// who is neither that folder's owner nor us: Linux refuses such a link where
+// fs.protected_symlinks is on (Debian's and Ubuntu's default), and we refuse
+// it whatever this machine's setting, since we follow links ourselves.
+bool may_follow(const struct stat& lst, const struct stat& dir) {
+  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  return !shared || lst.st_uid == ::geteuid() || lst.st_uid == dir.st_uid;
 }
 
 // Where a save to name lands: the file at the end of its chain of links (the
-// links stay), which may not exist yet. False for a loop of links and for a
-// name that leads through /proc, such as /dev/stdout: what stands behind it
-// (a log the shell appends to) is no file of ours to replace.
+// links stay), which may not exist yet, as an absolute name whose folders
+// hold no link. Every link on the way, in a folder or at the end, is followed
+// here as the kernel would follow it, and refused where may_follow refuses.
+// False for a loop of links, a name ending in a slash, a link refused, and a
+// name that leads through /proc (/dev/stdout, /proc/self/cwd/...): what
+// stands behind it (a log the shell appends to) is no file of ours to replace.
 bool landing_of(const std::string& name, std::string& out) {
-  std::string at = name;
-  for (int hops = 0; hops <= 40; ++hops) {
-    const std::string folder = real_folder_of(at);
-    if (folder == "/proc" || folder.starts_with("/proc/")) return false;
-    struct stat lst {};
-    if (::lstat(at.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) {
-      out = at;
-      return true;
+  if (name.empty() || name.back() == '/') return false;
+  std::string at;  // resolved so far: "" for the root, else "/a/b"
+  if (name.front() != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (cwd == nullptr) return false;
+    at = cwd;
+    std::free(cwd);
+    if (at == "/") at.clear();
+  }
+  std::string rest = name;  // still to walk
+  int hops = 0;
+  bool missing = false;  // something on the way is missing: no link follows
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    const std::string part = rest.substr(0, slash);
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (missing) return false;  // a folder that is not there
+    if (part == "..") {
+      at.resize(at.empty() ? 0 : at.find_last_of('/'));
+      continue;
     }
+    const std::string next = at + "/" + part;
+    if (next == "/proc") return false;
+    struct stat lst {};
+    if (!missing && ::lstat(next.c_str(), &lst) != 0) missing = true;
+    if (missing || !S_ISLNK(lst.st_mode)) {
+      at = next;
+      continue;
+    }
+    struct stat dir {};
+    if (++hops > 40 || ::stat(at.empty() ? "/" : at.c_str(), &dir) != 0 || !may_follow(lst, dir))
+      return false;
     std::string to(std::size_t{4096}, '\0');
-    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    const ssize_t n = ::readlink(next.c_str(), to.data(), to.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return false;
     to.resize(static_cast<std::size_t>(n));
-    at = to.front() == '/' ? to : folder_of(at) + "/" + to;
+    if (to.front() == '/') at.clear();
+    rest = rest.empty() ? to : to + "/" + rest;
   }
-  return false;  // a loop
+  if (at.empty()) return false;  // the root itself
+  out = at;
+  return true;
 }
 
 // A short name beside the target for the moments a temporary needs one: any
@@ -433,29 +465,30 @@ bool write_standard_output(const ByteSource& next) {
   return ok;
 }
 
-// What same_file compares: a file's identity where it exists, else the full
-// name it would get.
+// What same_file compares: a file's identity where it exists, else its
+// folder's identity and the name it would get there.
 struct Whereabouts {
   bool there = false;
   dev_t dev = 0;
   ino_t ino = 0;
-  std::string name;
+  std::string leaf;
 };
 
 bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
   struct stat st {};
   if (path == standard_output_name()) {
     if (::fstat(STDOUT_FILENO, &st) != 0) return false;
+    w.there = true;
   } else {
     std::string landing;
     if (path.empty() || !landing_of(native_path(path), landing)) return false;
-    if (::stat(landing.c_str(), &st) != 0) {
-      const std::string folder = real_folder_of(landing);
-      w.name = (folder.empty() ? folder_of(landing) : folder) + "/" + leaf_of(landing);
-      return true;
+    w.there = ::stat(landing.c_str(), &st) == 0;
+    if (!w.there) {
+      // Not made yet: the folder it would go into, however spelled.
+      w.leaf = leaf_of(landing);
+      if (::stat(folder_of(landing).c_str(), &st) != 0) return false;
     }
   }
-  w.there = true;
   w.dev = st.st_dev;
   w.ino = st.st_ino;
   return true;
@@ -466,7 +499,7 @@ bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
 bool same_file(const std::u16string& a, const std::u16string& b) {
   Whereabouts wa, wb;
   if (!whereabouts_of(a, wa) || !whereabouts_of(b, wb) || wa.there != wb.there) return false;
-  return wa.there ? wa.dev == wb.dev && wa.ino == wb.ino : wa.name == wb.name;
+  return wa.dev == wb.dev && wa.ino == wb.ino && wa.leaf == wb.leaf;
 }
 
 void remove_partial_files_on_signals() {
@@ -540,6 +573,13 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
   }
   ok = ok && !file_fault(FileStep::Flush) && ::fsync(fd) == 0;
   return ok && tmp.put_in_place(target);
+}
+
+std::uintmax_t file_stored_size_of(const std::u16string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(native_path(path).c_str(), &st) != 0) return 0;
+  const auto held = static_cast<std::uintmax_t>(st.st_blocks) * 512;
+  return std::min(held, static_cast<std::uintmax_t>(st.st_size));
 }
 
 bool FileThere(std::u16string_view name) {

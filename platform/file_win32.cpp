@@ -39,6 +39,39 @@ std::wstring system_name(std::u16string_view path) {
   return L"\\\\?\\" + full;
 }
 
+// Case-insensitive equality of two names, as the file system compares them.
+bool same_name(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The name without the \\?\ prefix, as GetFullPathNameW spells it.
+std::wstring plain_name(const std::wstring& name) {
+  if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + name.substr(8);
+  if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+  return name;
+}
+
+// Where a save to name lands when it exists: the file itself at the end of
+// any link (of the file or of a folder on the way), named as the system
+// finds it, so that a replace leaves the link and writes what it leads to.
+// name itself where no link is on the way or the file cannot be opened.
+std::wstring landing_of(const std::wstring& name) {
+  const HANDLE h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return name;
+  std::wstring final(1024, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (n >= final.size()) {
+    final.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), 0);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= final.size()) return name;
+  final.resize(n);
+  return same_name(plain_name(final), plain_name(name)) ? name : final;
+}
+
 // Others may read along, but a file still open for writing is not read: it
 // may hold half of what its writer means to put there.
 constexpr DWORD kReadShare = FILE_SHARE_READ;
@@ -271,32 +304,41 @@ bool write_standard_output(const ByteSource& next) {
   }
 }
 
-// What same_file compares: a file's identity where it exists, else the full
-// name it would get.
+// What same_file compares: a file's identity where it exists, else its
+// folder's identity and the name it would get there.
 struct Whereabouts {
   bool there = false;
   DWORD volume = 0, high = 0, low = 0;
-  std::wstring name;
+  std::wstring leaf;
 };
 
 bool identity_of(HANDLE h, Whereabouts& w) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info)) return false;
-  w.there = true;
   w.volume = info.dwVolumeSerialNumber;
   w.high = info.nFileIndexHigh;
   w.low = info.nFileIndexLow;
   return true;
 }
 
-bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
-  if (path == standard_output_name()) return identity_of(GetStdHandle(STD_OUTPUT_HANDLE), w);
-  if (path.empty()) return false;
-  w.name = system_name(path);
-  Handle f(CreateFileW(w.name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool identity_of(const std::wstring& name, Whereabouts& w) {
+  Handle f(CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (f.ok()) identity_of(f.h, w);
-  return true;
+  return f.ok() && identity_of(f.h, w);
+}
+
+bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
+  if (path == standard_output_name()) {
+    return w.there = identity_of(GetStdHandle(STD_OUTPUT_HANDLE), w);
+  }
+  if (path.empty()) return false;
+  const std::wstring name = system_name(path);
+  if ((w.there = identity_of(name, w))) return true;
+  // Not made yet: the folder it would go into, however spelled or linked.
+  const auto slash = name.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return false;
+  w.leaf = name.substr(slash + 1);
+  return identity_of(name.substr(0, slash + 1), w);
 }
 
 }  // namespace
@@ -304,9 +346,8 @@ bool whereabouts_of(const std::u16string& path, Whereabouts& w) {
 bool same_file(const std::u16string& a, const std::u16string& b) {
   Whereabouts wa, wb;
   if (!whereabouts_of(a, wa) || !whereabouts_of(b, wb) || wa.there != wb.there) return false;
-  if (wa.there) return wa.volume == wb.volume && wa.high == wb.high && wa.low == wb.low;
-  return CompareStringOrdinal(wa.name.c_str(), static_cast<int>(wa.name.size()), wb.name.c_str(),
-                              static_cast<int>(wb.name.size()), TRUE) == CSTR_EQUAL;
+  return wa.volume == wb.volume && wa.high == wb.high && wa.low == wb.low &&
+         same_name(wa.leaf, wb.leaf);
 }
 
 void remove_partial_files_on_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
@@ -314,9 +355,11 @@ void remove_partial_files_on_signals() { SetConsoleCtrlHandler(on_console_event,
 bool replace_file(const std::u16string& path, const ByteSource& next) {
   if (path.empty()) return false;
   if (path == standard_output_name()) return write_standard_output(next);
-  const std::wstring target = system_name(path);
+  const std::wstring named = system_name(path);
   // A device (CON, NUL, \\.\COM1...) is no file to replace.
-  if (target.starts_with(L"\\\\.\\")) return false;
+  if (named.starts_with(L"\\\\.\\")) return false;
+  // A link stays: the file it leads to is replaced.
+  const std::wstring target = landing_of(named);
   const DWORD attr = GetFileAttributesW(target.c_str());
   const bool exists = attr != INVALID_FILE_ATTRIBUTES;
   if (exists && (attr & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -343,6 +386,15 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
   }
   const auto slash = target.find_last_of(L"\\/");
   const std::wstring dir = slash == std::wstring::npos ? L".\\" : target.substr(0, slash + 1);
+  // A name that seems free may be a link that leads nowhere, which Wine shows
+  // as no file at all: a rename would put the answer over the link. Making
+  // the name refuses it; the empty file made goes again as it is closed.
+  if (!exists) {
+    const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(probe);
+  }
   // Write beside the target, then rename: the host never sees half a file.
   Temporary tmp;
   bool made = false;
@@ -382,6 +434,18 @@ bool replace_file(const std::u16string& path, const ByteSource& next) {
     }
     return done;
   });
+}
+
+std::uintmax_t file_stored_size_of(const std::u16string& path) {
+  if (path.empty()) return 0;
+  const std::wstring name = system_name(path);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return 0;
+  const std::uintmax_t size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  DWORD high = 0;
+  const DWORD low = GetCompressedFileSizeW(name.c_str(), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return size;
+  return std::min(size, (std::uintmax_t{high} << 32) | low);
 }
 
 bool FileThere(std::u16string_view name) {

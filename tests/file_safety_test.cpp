@@ -83,6 +83,67 @@ std::uintmax_t link_count(const fs::path& p) {
 #endif
 }
 
+#ifdef _WIN32
+bool under_wine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Runs a shell command of Wine's host in the folder dir and waits for it: a
+// host program's end is not seen by Wine, so it leaves a mark when done.
+bool host_shell(const fs::path& dir, const std::string& command) {
+  const fs::path done = dir / ".tx58-done";
+  std::wstring cmd =
+      L"Z:\\bin\\sh -c \"" + wide_string(from_utf8(command)) + L" ; touch .tx58-done\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      dir.wstring().c_str(), &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  for (int i = 0; i < 1000 && !fs::exists(done); ++i) Sleep(10);
+  std::error_code ec;
+  return fs::remove(done, ec);
+}
+
+// A symbolic link at in the folder dir leading to to (forward slashes, relative).
+// Wine answers CreateSymbolicLinkW without making one and shows its host's
+// links as the files they lead to (and one that leads nowhere as nothing), so
+// there the host's ln makes it; Windows makes it where the user may
+// (developer mode).
+bool make_link(const fs::path& dir, const std::string& to, const std::string& at, bool folder) {
+  if (under_wine()) return host_shell(dir, "ln -s '" + to + "' '" + at + "'");
+  std::wstring target = fs::path(to).make_preferred().wstring();
+  const DWORD flags = 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */ |
+                      (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+  return CreateSymbolicLinkW((dir / at).wstring().c_str(), target.c_str(), flags) != 0;
+}
+
+// Removes a link made by make_link, never what it leads to.
+void remove_link(const fs::path& dir, const std::string& at) {
+  if (under_wine()) {
+    host_shell(dir, "rm -f '" + at + "'");
+  } else {
+    RemoveDirectoryW((dir / at).wstring().c_str()) || DeleteFileW((dir / at).wstring().c_str());
+  }
+}
+
+// The volume and index of the file a name leads to; 0 when it cannot be opened.
+std::uint64_t identity(const fs::path& p) {
+  const HANDLE h = CreateFileW(p.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return ok ? (std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) ^
+                  (std::uint64_t{info.dwVolumeSerialNumber} << 20)
+            : 0;
+}
+
+#endif
+
 // Makes one step of every save fail until reset.
 FileStep g_failing = FileStep::Write;
 bool fail_step(FileStep s) { return s == g_failing; }
@@ -216,18 +277,37 @@ TEST(SameFile, TwoNamesOfOneFileAreRefused) {
       {{"-o", (dir.path() / "A.txt").generic_string()}, "forward slashes"},
       {{"-o", out.string(), "--preview", (dir.path() / "OUT.TXT").string()},
        "a new file in another case"},
+      {{"-o", out.string(), "--preview", "\\\\?\\" + out.string()},
+       "a new file, once in the \\\\?\\ form"},
 #else
       {{"--preview", (dir.path() / "link.txt").string()}, "the picture over FILE's link"},
       {{"-o", (dir.path() / "link.txt").string()}, "the answer over FILE's link"},
+      {{"-o", out.string(), "--preview", (dir.path() / "here.lnk" / "out.txt").string()},
+       "picture and answer one new file, one name through a folder link"},
 #endif
   };
+  // Links to folders are made once and left alone by the clearing: Wine
+  // takes its host's link to a folder for the folder itself.
+#ifdef _WIN32
+  const bool linked = make_link(dir.path(), "sub", "here.lnk", true);
+  cases.push_back({{"-o", (dir.path() / "sub" / "out.txt").string(), "--preview",
+                    (dir.path() / "here.lnk" / "out.txt").string()},
+                   "a new file, once through a folder link"});
+  if (!linked) cases.pop_back();
+#else
+  fs::create_directory_symlink(".", dir.path() / "here.lnk");
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      if (e.path().filename() != "here.lnk" && e.path().filename() != "sub") fs::remove_all(e.path());
+    }
+    for (const auto& e : fs::directory_iterator(dir.path() / "sub")) fs::remove_all(e.path());
     put(in, kInput);
     fs::create_directory(dir.path() / "sub");
     fs::create_hard_link(in, dir.path() / "twin.txt");
-#ifndef _WIN32
+#ifdef _WIN32
+#else
     fs::create_symlink("a.txt", dir.path() / "link.txt");
 #endif
     const auto before = dir.entries();
@@ -243,6 +323,9 @@ TEST(SameFile, TwoNamesOfOneFileAreRefused) {
   put(in, kInput);
   const Outcome ok = run({"-q", "-o", out.string(), "--preview", (dir.path() / "a.svg").string(), a});
   EXPECT_EQ(ok.rc, 0) << ok.err;
+#ifdef _WIN32
+  if (linked) remove_link(dir.path(), "here.lnk");
+#endif
 }
 
 // Any name the file system takes can be written: the temporary beside it has
@@ -402,6 +485,49 @@ TEST(Replace, DevicesAreRefused) {
   }
   EXPECT_EQ(bytes_of(in), kInput);
   EXPECT_EQ(dir.entries(), Lines{u"a.txt"});
+}
+
+// A symbolic FILE or OUT keeps its link and the file it leads to gets the
+// answer; a link that leads nowhere is refused with nothing made, or (where
+// the system makes a file through it) gets its target made. Never is the
+// link replaced by a file or the file it leads to deleted.
+TEST(Links, LinkedFileAndOutputKeepTheirLinks) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  fs::create_directory(dir.path() / "sub");
+  put(dir.path() / "sub" / "in.txt", kInput);
+  put(dir.path() / "b.txt", "old answer\r\n");
+  if (!make_link(dir.path(), "sub/in.txt", "l.txt", false)) {
+    GTEST_SKIP() << "this user may make no symbolic link";
+  }
+  ASSERT_TRUE(make_link(dir.path(), "b.txt", "o.txt", false));
+  ASSERT_TRUE(make_link(dir.path(), "nothere.txt", "d.txt", false));
+  ASSERT_EQ(identity(dir.path() / "l.txt"), identity(dir.path() / "sub" / "in.txt"));
+  ASSERT_EQ(identity(dir.path() / "o.txt"), identity(dir.path() / "b.txt"));
+
+  EXPECT_EQ(run({"-q", (dir.path() / "l.txt").string()}).rc, 0);
+  EXPECT_NE(bytes_of(dir.path() / "sub" / "in.txt").find("pt "), std::string::npos);
+  EXPECT_EQ(identity(dir.path() / "l.txt"), identity(dir.path() / "sub" / "in.txt"));
+
+  EXPECT_EQ(run({"-q", "-o", (dir.path() / "o.txt").string(), in.string()}).rc, 0);
+  EXPECT_NE(bytes_of(dir.path() / "b.txt").find("pt "), std::string::npos);
+  EXPECT_EQ(identity(dir.path() / "o.txt"), identity(dir.path() / "b.txt"));
+
+  const int rc = run({"-q", "-o", (dir.path() / "d.txt").string(), in.string()}).rc;
+  if (rc == 0) {  // made through the link
+    EXPECT_NE(bytes_of(dir.path() / "nothere.txt").find("pt "), std::string::npos);
+    EXPECT_EQ(identity(dir.path() / "d.txt"), identity(dir.path() / "nothere.txt"));
+  } else {
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "nothere.txt"));
+    EXPECT_FALSE(FileThere((dir.path() / "d.txt").u16string()));  // still no file: the link
+  }
+  EXPECT_EQ(bytes_of(in), kInput);
+  auto names = dir.entries();
+  std::erase(names, u"d.txt");  // Wine shows a link that leads nowhere as nothing
+  EXPECT_EQ(names, (Lines{u"a.txt", u"b.txt", u"l.txt", u"o.txt", u"sub"}));
+  for (const char* link : {"d.txt", "l.txt", "o.txt"}) remove_link(dir.path(), link);
 }
 
 // ReplaceFileW keeps what the old file carried: here its hidden attribute.
@@ -926,6 +1052,120 @@ TEST(StandardOutput, DevStdoutIsRefusedAndTheLogKept) {
   EXPECT_EQ(exit_code(run_program({"-q", "-o", "-", in.string()}, fd, -1)), 2);
   ::close(fd);
   EXPECT_EQ(bytes_of(in), kInput);
+}
+
+// Names through /proc are refused wherever on the way /proc comes, also where
+// they lead back to an ordinary folder.
+TEST(StandardOutput, NamesThroughProcAreRefused) {
+  ScratchDir dir;
+  const fs::path in = dir.path() / "a.txt";
+  put(in, kInput);
+  fs::create_symlink("/proc/self/root" + dir.path().string(), dir.path() / "via.lnk");
+  const std::string names[] = {
+      "/proc/self/root" + (dir.path() / "o.txt").string(),
+      (dir.path() / "via.lnk" / "o.txt").string(),
+      "/proc/self/cwd/tx58-proc-o.txt",
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const Outcome o = run({"-q", "-o", name, in.string()});
+    EXPECT_EQ(o.rc, 1) << o.err;
+    EXPECT_EQ(dir.entries(), (Lines{u"a.txt", u"via.lnk"}));
+    EXPECT_FALSE(fs::exists("tx58-proc-o.txt"));
+  }
+  EXPECT_EQ(bytes_of(in), kInput);
+}
+
+// Links as Debian's default fs.protected_symlinks lets the kernel follow them,
+// whatever this machine's own setting: a link in a sticky folder anybody may
+// write, owned by neither that folder's owner nor the user who runs us, is
+// refused with nothing touched, as a shell's "> /tmp/out.txt" through it is.
+// A dangling link's target is made only where that user may make files.
+TEST(Links, PlantedLinksInSharedFoldersAreRefused) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kNobody = 65534, kOther = 12345, kRoot = 0;
+  struct Case {
+    mode_t shared_mode;
+    uid_t shared_owner, link_owner, runner;
+    std::string link, to;  // the link in the shared folder, and where it leads
+    int want_rc;
+    const char* why;
+  };
+  const Case cases[] = {
+      {01777, kRoot, kNobody, kRoot, "out.txt", "../precious.txt", 1,
+       "root follows nobody's link in a /tmp-like folder: refused"},
+      {01777, kRoot, kRoot, kRoot, "out.txt", "../precious.txt", 0, "root's own link"},
+      {01777, kRoot, kOther, kNobody, "out.txt", "../precious.txt", 1,
+       "another user's link, neither ours nor the folder owner's"},
+      {01777, kRoot, kNobody, kNobody, "out.txt", "../precious.txt", 0, "our own link"},
+      {01777, kOther, kOther, kNobody, "out.txt", "../precious.txt", 0,
+       "the link of the folder's owner"},
+      {00777, kRoot, kNobody, kRoot, "out.txt", "../precious.txt", 0, "a folder without the sticky bit"},
+      {01775, kRoot, kNobody, kRoot, "out.txt", "../precious.txt", 0,
+       "a sticky folder others may not write"},
+      {01777, kRoot, kNobody, kRoot, "d", "..", 1, "a planted folder link on the way"},
+      {01777, kRoot, kNobody, kRoot, "out.txt", "../secret/new.txt", 1,
+       "a planted dangling link: no file made in a closed folder"},
+      {01777, kRoot, kRoot, kNobody, "out.txt", "../secret/new.txt", 1,
+       "a dangling link into a folder the user may not write"},
+      {01777, kRoot, kRoot, kRoot, "out.txt", "../new.txt", 0, "root's own dangling link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const uid_t self = ::geteuid();
+    if (!root && (c.shared_owner != kRoot || c.link_owner != kRoot || c.runner != kRoot)) {
+      continue;  // only root can plant another user's link
+    }
+    ScratchDir dir;
+    const fs::path in = dir.path() / "a.txt";
+    const fs::path precious = dir.path() / "precious.txt";
+    const fs::path shared = dir.path() / "shared";
+    const fs::path secret = dir.path() / "secret";
+    put(in, kInput);
+    put(precious, "precious\n");
+    ASSERT_EQ(::chmod(precious.c_str(), 0666), 0);
+    fs::create_directory(shared);
+    fs::create_directory(secret);
+    ASSERT_EQ(::chmod(secret.c_str(), 0700), 0);
+    fs::create_symlink(c.to, shared / c.link);
+    if (root) {
+      ASSERT_EQ(::lchown((shared / c.link).c_str(), c.link_owner, c.link_owner), 0);
+      ASSERT_EQ(::chown(shared.c_str(), c.shared_owner, c.shared_owner), 0);
+      ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // open to the runner's temporary
+    }
+    ASSERT_EQ(::chmod(shared.c_str(), c.shared_mode), 0);
+    const fs::path out = c.link == "d" ? shared / "d" / "precious.txt" : shared / c.link;
+    const int status = in_child(
+        [&] {
+          const uid_t as = root ? c.runner : self;
+          if (as != ::geteuid() &&
+              (::setgroups(0, nullptr) != 0 || ::setgid(as) != 0 || ::setuid(as) != 0)) {
+            return 99;
+          }
+          return run({"-q", "-o", out.string(), in.string()}).rc;
+        },
+        false);
+    ::chmod(shared.c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(exit_code(status), c.want_rc);
+    EXPECT_TRUE(fs::is_symlink(shared / c.link));
+    EXPECT_EQ(bytes_of(in), kInput);
+    const bool to_precious = c.to == "../precious.txt" || c.link == "d";
+    if (c.want_rc == 0 && to_precious) {
+      EXPECT_NE(bytes_of(precious).find("pt "), std::string::npos);
+    } else {
+      EXPECT_EQ(bytes_of(precious), "precious\n");
+    }
+    if (c.to == "../new.txt") {
+      EXPECT_NE(bytes_of(dir.path() / "new.txt").find("pt "), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(secret / "new.txt"));
+    EXPECT_TRUE(fs::is_empty(secret));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+    EXPECT_EQ(dir.entries(), c.to == "../new.txt"
+                                 ? (Lines{u"a.txt", u"new.txt", u"precious.txt", u"secret", u"shared"})
+                                 : (Lines{u"a.txt", u"precious.txt", u"secret", u"shared"}));
+  }
 }
 #endif
 

@@ -4,6 +4,7 @@
 // writer passes on unchecked, and the command line as paths.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -285,6 +286,22 @@ TEST(ProgramArgsTest, LinuxTakesArgvBytesAsPaths) {
   EXPECT_EQ(args[1], u"図面.txt");
   EXPECT_EQ(to_utf8(args[0]), "tool");
   EXPECT_EQ(args[2].size(), 4u);  // the byte that is not UTF-8 rides along
+}
+
+// A count beyond argv's closing null entry, or no argv at all, reads nothing
+// past it (the sanitizer build catches a read beyond the array).
+TEST(ProgramArgsTest, LinuxStopsAtArgvsNullEntry) {
+  char a0[] = "tool", a1[] = "a.txt";
+  char* argv[] = {a0, a1, nullptr};
+  struct Case {
+    int argc;
+    std::size_t want;
+  };
+  for (const Case c : {Case{3, 2}, Case{INT_MAX, 2}, Case{1, 1}, Case{0, 0}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.argc);
+    EXPECT_EQ(program_args(c.argc, argv).size(), c.want);
+  }
+  EXPECT_TRUE(program_args(2, nullptr).empty());
 }
 #else
 TEST(ProgramArgsTest, WindowsTakesTheWideCommandLine) {
