@@ -60,8 +60,8 @@ echo "Crafted for memory: peak against the input, the runner and the whole read"
 echo "(--summary reads the file as the dialog does)"
 printf '%-8s %9s %9s %9s %9s %9s %9s\n' kind records "MB in" "wall s" "peak MB" "x in" \
   "whole x"
-for spec in solid:4000000 near:1000000 texts:6000000; do
-  kind=${spec%%:*} records=${spec##*:}
+for case_ in solid:4000000 near:1000000 texts:6000000; do
+  kind=${case_%%:*} records=${case_##*:}
   "$bin/bench-make_hostile" "$kind" "$records" "$work/in.txt" >/dev/null
   size=$(stat -c %s "$work/in.txt")
   read -r wall mb < <(best_of_3 "$work/in.txt")
