@@ -31,8 +31,11 @@ constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // Lines a piece takes at most: bounds its parsed fields when lines are short.
 constexpr std::size_t kPieceLines = 2048;
 
-// Whole lines as read, then split and parsed by a worker.
-struct Piece {
+// Whole lines as read, then split and parsed by a worker. Each on cache
+// lines of its own: the pieces were made one after another, so one's last
+// members (written at every field) shared a line with the next one's first,
+// parsed at the same time by another worker.
+struct alignas(128) Piece {
   struct Line {
     std::size_t at, size;
     bool wide;  // decoded units in wide, else ASCII bytes in bytes
