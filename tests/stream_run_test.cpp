@@ -1,6 +1,6 @@
 // The runner's streamed run: records handed over a batch at a time, the lines'
 // end points searched while the file is read, the answer's lines let go of
-// once saved.
+// once saved; and the dialog's run on the whole read, which lets them go too.
 // Each must give exactly what the whole read and RunGaibuProc give.
 #include <gtest/gtest.h>
 
@@ -212,6 +212,21 @@ Outcome streamed_run(const std::string& in, const GaibuChoices& c, const Scratch
   return o;
 }
 
+// The dialog's run on a whole read (run_gaibu_answer_only).
+Outcome answer_only_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir,
+                        unsigned threads) {
+  Outcome o;
+  TJGdata jg;
+  EXPECT_TRUE(jg.OpenTempFile(from_utf8(in)));
+  jg.S_Init();
+  const auto out = dir.file(u"answer_only.txt");
+  o.result = run_gaibu_answer_only(
+      jg, c, out, [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
+      FailedSave::Keep, threads);
+  EXPECT_TRUE(read_file_bytes(out, o.bytes));
+  return o;
+}
+
 TEST(StreamRun, AnswersAsTheWholeRun) {
   const Inputs in;
   struct Choice {
@@ -237,11 +252,15 @@ TEST(StreamRun, AnswersAsTheWholeRun) {
       const Outcome want = whole_run(f.path, ch.c, dir);
       for (const unsigned threads : kThreadCounts) {
         SCOPED_TRACE(threads);
-        const Outcome got = streamed_run(f.path, ch.c, dir, threads);
-        EXPECT_EQ(got.bytes, want.bytes);
-        EXPECT_EQ(got.progress, want.progress);
-        EXPECT_EQ(got.result.points, want.result.points);
-        EXPECT_TRUE(got.result.saved);
+        for (const bool whole : {false, true}) {
+          SCOPED_TRACE(whole ? "the dialog's run" : "streamed");
+          const Outcome got = whole ? answer_only_run(f.path, ch.c, dir, threads)
+                                    : streamed_run(f.path, ch.c, dir, threads);
+          EXPECT_EQ(got.bytes, want.bytes);
+          EXPECT_EQ(got.progress, want.progress);
+          EXPECT_EQ(got.result.points, want.result.points);
+          EXPECT_TRUE(got.result.saved);
+        }
       }
     }
   }
@@ -311,6 +330,14 @@ TEST(StreamRun, FailedSaveWithManyPointsWritesNothing) {
                                        read, threads);
     EXPECT_TRUE(read);
     EXPECT_FALSE(r.saved);
+    EXPECT_EQ(dir.entries(), std::vector<std::u16string>{u"in.txt"});
+    // The dialog's run, its later kinds worked out beside the lines.
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(in));
+    jg.S_Init();
+    EXPECT_FALSE(
+        run_gaibu_answer_only(jg, {}, dir.file(u"none/out.txt"), {}, FailedSave::Keep, threads)
+            .saved);
     EXPECT_EQ(dir.entries(), std::vector<std::u16string>{u"in.txt"});
   }
 }
