@@ -262,7 +262,7 @@ constexpr int kSinkBatch = 4096;
 
 }  // namespace
 
-bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigned workers) {
+bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigned workers) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   const auto rgb = RGB;
@@ -320,19 +320,28 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
       }
     });
     for (unsigned k = 0; k < workers; ++k) pool.emplace_back([&ring] { ring.work(); });
-    taker.emplace(sink);
+    if (sink) taker.emplace(*sink);
   } catch (const std::system_error&) {
     // No thread to be had: nothing is applied yet, so the plain read starts afresh.
     joiner.join();
-    return read_temp_file(fn, &sink);
+    return read_temp_file(fn, sink);
   }
+  // Without a sink the records stay, their arrays given room for the whole
+  // file as the plain read gives it.
+  const double total = static_cast<double>(file_size_of(fn));
+  double done = 0;
 
   LineFields fields;
   while (Piece* p = ring.next_parsed()) {
     const Piece::Field* f = p->fields.data();
     const char16_t* const chars = p->chars.data();
+    const Piece::Line* l = p->lines.data();
     for (const std::uint16_t n : p->counts) {
       ++lines;
+      if (!sink) {
+        done += static_cast<double>(l++->size + 1);
+        if (lines % 1024 == 0 && done * 32 >= total) reserve_records(total / done);
+      }
       if (n == 0) continue;
       double values[LineFields::kMax];
       for (std::size_t k = 0; k < n; ++k, ++f) {
@@ -342,14 +351,14 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
       fields.n = n;
       fields.values = values;
       apply_fields(fields);
-      if (EntN >= kSinkBatch) taker->publish_ready(*this);
+      if (sink && EntN >= kSinkBatch) taker->publish_ready(*this);
     }
     ring.applied();
   }
   ring.stop();
   reading.join();
   if (!ring.read_ok()) {
-    taker->Finish();
+    if (taker) taker->Finish();
     // Unreadable part-way: start values, as for a file that cannot be read.
     if (lines > 0) {
       DataInit();
@@ -357,8 +366,10 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigne
     }
     return false;
   }
-  if (EntN > 0) taker->publish_ready(*this);
-  taker->Finish();
+  if (taker) {
+    if (EntN > 0) taker->publish_ready(*this);
+    taker->Finish();
+  }
   MojiCode = encoding == TextEncoding::Utf8;
   return true;
 }
