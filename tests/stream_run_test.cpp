@@ -247,10 +247,11 @@ TEST(WholeRead, OnPiecesHoldsWhatThePlainReadHolds) {
   std::vector<Input> files = in.list;
   const ScratchDir dir;
   const std::vector<CutFile> cuts = cut_files();
-  for (const auto& [name, bytes] : cuts) {
-    const std::u16string path = dir.file(from_utf8(name) + u".txt");
-    ASSERT_TRUE(replace_file(path, bytes));
-    files.push_back({name.c_str(), to_utf8(path)});
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    // Numbered: "NUL.txt" is no file name on Windows.
+    const std::u16string path = dir.file(u"cut" + from_utf8(std::to_string(k)) + u".txt");
+    ASSERT_TRUE(replace_file(path, cuts[k].bytes));
+    files.push_back({cuts[k].name.c_str(), to_utf8(path)});
   }
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
@@ -265,6 +266,13 @@ TEST(WholeRead, OnPiecesHoldsWhatThePlainReadHolds) {
   }
   TJGdata none;
   EXPECT_FALSE(none.OpenTempFile(dir.file(u"none.txt"), 5U));
+  // Reading again adds, on pieces as in the plain read.
+  TJGdata twice, twice_plain;
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(twice.OpenTempFile(from_utf8(files.back().path), 5U));
+    ASSERT_TRUE(twice_plain.OpenTempFile(from_utf8(files.back().path), 1U));
+  }
+  expect_same_read(twice, twice_plain);
 }
 
 TEST(StreamRead, MissingFileHandsOverNothing) {
