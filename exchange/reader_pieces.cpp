@@ -30,6 +30,13 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 // Lines a piece takes at most: bounds its parsed fields when lines are short.
 constexpr std::size_t kPieceLines = 2048;
+// The same for the whole read, eight times larger: under Wine every hand-over
+// waits on an event, and a 10^6 plan was read in 0.083 s instead of 0.125 s,
+// 10^7 in 1.24 s instead of 1.62 s (the plain read 1.30 s). Natively no
+// faster or slower; the pieces in flight hold some 22 MiB more, freed before
+// the dialog's OK, whose peak is the larger.
+constexpr std::size_t kWholePieceBytes = std::size_t{512} << 10;
+constexpr std::size_t kWholePieceLines = 16384;
 
 // Whole lines as read, then split and parsed by a worker.
 struct Piece {
@@ -292,8 +299,10 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigne
     reading = std::thread([&] {
       try {
         Piece* p = ring.to_fill();
+        const std::size_t piece_bytes = sink ? kPieceBytes : kWholePieceBytes;
+        const std::size_t piece_lines = sink ? kPieceLines : kWholePieceLines;
         const auto next = [&] {
-          if (p == nullptr || (p->held() < kPieceBytes && p->lines.size() < kPieceLines)) return;
+          if (p == nullptr || (p->held() < piece_bytes && p->lines.size() < piece_lines)) return;
           ring.filled();
           p = ring.to_fill();
           if (p) p->clear();

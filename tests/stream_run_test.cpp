@@ -99,6 +99,9 @@ std::vector<CutFile> cut_files() {
       // One line longer than any piece, between ordinary ones.
       {"long line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(300000, 'x') + "\r\n" +
                         plan.substr(40000)},
+      // Longer than even a whole read's piece.
+      {"longer line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(700000, 'y') + "\r\n" +
+                          plan.substr(40000)},
       // A NUL ends the text, however much follows.
       {"NUL", plan.substr(0, 100000) + '\0' + plan.substr(100000)},
       {"no final break", plan + " 1 2 3 4"},
@@ -246,7 +249,8 @@ TEST(WholeRead, OnPiecesHoldsWhatThePlainReadHolds) {
   const Inputs in;
   std::vector<Input> files = in.list;
   const ScratchDir dir;
-  const std::vector<CutFile> cuts = cut_files();
+  std::vector<CutFile> cuts = cut_files();
+  cuts.push_back({"many whole-read pieces", big_drawing(20000)});
   for (std::size_t k = 0; k < cuts.size(); ++k) {
     // Numbered: "NUL.txt" is no file name on Windows.
     const std::u16string path = dir.file(u"cut" + from_utf8(std::to_string(k)) + u".txt");
