@@ -270,8 +270,8 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, unsigned threads) {
     threads = usable_cores();
     // Split and parsed on four workers, the rules and the records' storing
     // left to this thread: a 10^6 plan read in 0.068 s instead of 0.099 s
-    // (medians of 9 on 15 cores), 4 MiB more at the peak. Two cores as the
-    // streamed read below.
+    // (medians of 9 on 15 cores); the pieces in flight hold some 22 MiB while
+    // it reads (reader_pieces.cpp). Two cores as the streamed read below.
     if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
       return read_temp_file(fn, nullptr);
   }
