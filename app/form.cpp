@@ -105,8 +105,8 @@ void TForm1::FormClose() {
 
 void TForm1::run_chosen() {
   if (!JG || !OKflag) return;
-  RunGaibuProc(*JG, choices, input_path(),
-               [this](std::u16string_view text) { set_status(std::u16string(text)); });
+  run_transformation(*JG, choices, input_path(),
+                     [this](std::u16string_view text) { set_status(std::u16string(text)); });
 }
 
 void TForm1::after_run() {

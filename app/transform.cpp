@@ -11,7 +11,7 @@ bool load_input(TJGdata& jg, const std::u16string& in_path) {
 GaibuResult run_transformation(TJGdata& jg, const GaibuChoices& c,
                               const std::u16string& out_path, const ProgressFn& progress,
                               FailedSave failed) {
-  return RunGaibuProc(jg, c, out_path, progress, failed);
+  return run_gaibu_answer_only(jg, c, out_path, progress, failed);
 }
 
 }  // namespace tx58

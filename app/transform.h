@@ -16,7 +16,8 @@ bool load_input(TJGdata& jg, const std::u16string& in_path);
 
 // The dialog's OK on a loaded jg: the extraction with choices c, its answer
 // written over out_path. saved is false when the answer could not be written;
-// failed tells what then happens to the old file at out_path.
+// failed tells what then happens to the old file at out_path. jg's command
+// buffer is not kept (run_gaibu_answer_only): jg is done with after this.
 GaibuResult run_transformation(TJGdata& jg, const GaibuChoices& c,
                               const std::u16string& out_path, const ProgressFn& progress = {},
                               FailedSave failed = FailedSave::Remove);

@@ -80,6 +80,15 @@ std::vector<T1pField> gaibu_points(const TJGdata& JG, const GaibuChoices& c);
 GaibuResult RunGaibuProc(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
                          const ProgressFn& progress, FailedSave failed = FailedSave::Remove);
 
+// RunGaibuProc for a JG whose command buffer nobody reads after it (the
+// dialog's, dropped once the answer is saved): the same bytes in the file,
+// but the buffer's lines are let go of once saved and the points' lines never
+// enter it. threads 1: the plain run on one thread (beside the writer's); else
+// up to that many threads (0: every core).
+GaibuResult run_gaibu_answer_only(TJGdata& JG, const GaibuChoices& c, const std::u16string& fn,
+                                  const ProgressFn& progress, FailedSave failed = FailedSave::Remove,
+                                  unsigned threads = 0);
+
 // RunGaibuProc for the file at in, read a batch of records at a time: only the
 // end points of the chosen kinds are kept, and the points of lines are
 // searched on a second thread while the file is read. The answer is exactly

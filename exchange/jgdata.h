@@ -158,6 +158,10 @@ class TJGdata : public DataState {
   // ---- reader (reader.cpp)
   // Reads fn and applies every line; false when the file is missing or unreadable.
   bool OpenTempFile(const std::u16string& fn);
+  // The same with threads 1 the plain read on the caller's thread; else a
+  // large file is cut into pieces split and parsed on up to that many threads
+  // (0: every core), the records stored as the plain read stores them.
+  bool OpenTempFile(const std::u16string& fn, unsigned threads);
   // Applies every line of decoded text as OpenTempFile does (tests, tools).
   void read_temp_text(std::u16string_view text);
   // Receives a streamed read's records a batch at a time, in file order: the
@@ -373,7 +377,10 @@ class TJGdata : public DataState {
   // OpenTempFile, handing the records to sink when there is one.
   bool read_temp_file(const std::u16string& fn, RecordSink* sink);
   // The same with pieces parsed on workers threads (reader_pieces.cpp).
-  bool ReadTempPieces(const std::u16string& fn, RecordSink& sink, unsigned workers);
+  bool ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigned workers);
+  // Room in every record array for the whole file, lines so far coming at
+  // rate units of the file for each unit read.
+  void reserve_records(double rate);
  private:
   // ---- writer internals (writer_attributes.cpp)
   // Dialog list numbering to host codes: 0 and below the host's current value.

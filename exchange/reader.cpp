@@ -257,7 +257,26 @@ constexpr int kSinkBatch = 4096;
 
 }  // namespace
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) { return read_temp_file(fn, nullptr); }
+void TJGdata::reserve_records(double rate) {
+  reserve_ahead(EntNo, EntN, rate);
+  for_each_kind([&](auto kind) { reserve_ahead(kind.records(*this), kind.count(*this), rate); });
+}
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) { return OpenTempFile(fn, 0U); }
+
+bool TJGdata::OpenTempFile(const std::u16string& fn, unsigned threads) {
+  if (threads == 1) return read_temp_file(fn, nullptr);
+  if (threads == 0) {
+    threads = usable_cores();
+    // Split and parsed on four workers, the rules and the records' storing
+    // left to this thread: a 10^6 plan read in 0.068 s instead of 0.099 s
+    // (medians of 9 on 15 cores); the pieces in flight hold some 22 MiB while
+    // it reads (reader_pieces.cpp). Two cores as the streamed read below.
+    if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
+      return read_temp_file(fn, nullptr);
+  }
+  return ReadTempPieces(fn, nullptr, std::clamp(threads, 3U, 6U) - 2);
+}
 
 bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads) {
   if (threads == 1) return read_temp_file(fn, &sink);
@@ -273,7 +292,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned 
   // records: the rest parse, four at most. The rules' thread is the bound:
   // 13 workers read a 10^6 plan no faster than four (0.16 s against 0.12 s
   // on 15 cores), and each holds pieces of its own.
-  return ReadTempPieces(fn, sink, std::clamp(threads, 3U, 6U) - 2);
+  return ReadTempPieces(fn, &sink, std::clamp(threads, 3U, 6U) - 2);
 }
 
 bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
@@ -286,9 +305,7 @@ bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
   int lines = 0;
   auto reserve_all = [&] {
     if (done * 32 < total) return;  // too early for a fair rate
-    const double rate = total / done;
-    reserve_ahead(EntNo, EntN, rate);
-    for_each_kind([&](auto kind) { reserve_ahead(kind.records(*this), kind.count(*this), rate); });
+    reserve_records(total / done);
   };
   // Line by line as the file is read: neither its bytes nor its text are
   // ever held whole.

@@ -1,6 +1,6 @@
 // The runner's streamed run: records handed over a batch at a time, the lines'
 // end points searched while the file is read, the answer's lines let go of
-// once saved.
+// once saved; and the dialog's run on the whole read, which lets them go too.
 // Each must give exactly what the whole read and RunGaibuProc give.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,43 @@ std::string big_drawing(int rounds, std::string s = "hq\r\nbz\r\nlg2\r\nly5\r\nl
   return s + tail;
 }
 
+// Files whose lines fall across the pieces of the parallel read in every way
+// a piece can be cut.
+struct CutFile {
+  std::string name, bytes;
+};
+std::vector<CutFile> cut_files() {
+  const std::string plan = big_drawing(3000);
+  std::string cr_only = plan, lf_only = plan;
+  std::erase(lf_only, '\r');
+  for (char& ch : cr_only) if (ch == '\n') ch = '\r';
+  cr_only.erase(std::unique(cr_only.begin(), cr_only.end(),
+                            [](char a, char b) { return a == '\r' && b == '\r'; }),
+                cr_only.end());
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : plan) utf16 += {ch, '\0'};
+  std::string cp932 = plan;
+  for (std::size_t at = 0; (at = cp932.find("room", at)) != std::string::npos; at += 4)
+    cp932.replace(at, 4, "\x95\x94\x89\xae");  // a text beyond ASCII: decoded, not split as bytes
+  return {
+      {"CR LF", plan},
+      {"LF only", lf_only},
+      {"CR only", cr_only},  // a CR at a piece's end, its line break decided by the next byte
+      {"UTF-16", utf16},
+      {"code page", cp932},
+      // One line longer than any piece, between ordinary ones.
+      {"long line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(300000, 'x') + "\r\n" +
+                        plan.substr(40000)},
+      // Longer than even a whole read's piece.
+      {"longer line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(700000, 'y') + "\r\n" +
+                          plan.substr(40000)},
+      // A NUL ends the text, however much follows.
+      {"NUL", plan.substr(0, 100000) + '\0' + plan.substr(100000)},
+      {"no final break", plan + " 1 2 3 4"},
+      {"a state across every piece", "msg\r\n" + std::string(400000, ' ') + "\r\n" + plan},
+  };
+}
+
 struct Input {
   const char* name;
   std::string path;
@@ -136,7 +173,7 @@ TEST(StreamRead, HandsOverTheRecordsOfTheWholeRead) {
   for (const auto& f : in.list) for (const unsigned threads : kThreadCounts) {
     SCOPED_TRACE(std::string(f.name) + " / threads " + std::to_string(threads));
     TJGdata whole, streamed;
-    ASSERT_TRUE(whole.OpenTempFile(from_utf8(f.path)));
+    ASSERT_TRUE(whole.OpenTempFile(from_utf8(f.path), 1U));
     Collect sink;
     ASSERT_TRUE(streamed.OpenTempFile(from_utf8(f.path), sink, threads));
     std::vector<int> codes;
@@ -173,6 +210,75 @@ TEST(StreamRead, HandsOverTheRecordsOfTheWholeRead) {
   }
 }
 
+// Every record and every value the read leaves, of two whole reads.
+void expect_same_read(const TJGdata& got, const TJGdata& want) {
+  EXPECT_EQ(got.EntN, want.EntN);
+  EXPECT_TRUE(std::equal(got.EntNo.begin(), got.EntNo.begin() + std::max(got.EntN, 0),
+                         want.EntNo.begin(), want.EntNo.begin() + std::max(want.EntN, 0)));
+  for_each_kind([&](auto kind) {
+    SCOPED_TRACE(kind.name());
+    const auto& a = kind.records(got);
+    const auto& b = kind.records(want);
+    ASSERT_EQ(kind.held(got), kind.held(want));
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + kind.held(got), b.begin()));
+  });
+  EXPECT_EQ(got.MojiCode, want.MojiCode);
+  EXPECT_EQ(got.Zusun, want.Zusun);
+  EXPECT_EQ(got.ZumenFile, want.ZumenFile);
+  EXPECT_EQ(got.Jikukaku, want.Jikukaku);
+  EXPECT_EQ(got.CurLGrp, want.CurLGrp);
+  EXPECT_EQ(got.CurLay, want.CurLay);
+  EXPECT_EQ(got.CurCol, want.CurCol);
+  EXPECT_EQ(got.CurLtp, want.CurLtp);
+  EXPECT_EQ(got.CurWid, want.CurWid);
+  EXPECT_EQ(got.WidF, want.WidF);
+  EXPECT_EQ(got.CurMjs, want.CurMjs);
+  EXPECT_EQ(got.CurFont, want.CurFont);
+  EXPECT_EQ(got.Mojisyu, want.Mojisyu);
+  EXPECT_EQ(got.LGrpScale, want.LGrpScale);
+  EXPECT_EQ(got.LayName, want.LayName);
+  EXPECT_EQ(got.LGrpName, want.LGrpName);
+  EXPECT_EQ(got.IPoints, want.IPoints);
+  EXPECT_EQ(got.IPointN, want.IPointN);
+  EXPECT_EQ(got.w_CrvNo, want.w_CrvNo);
+  EXPECT_EQ(got.EntSunLine, want.EntSunLine);
+  EXPECT_EQ(got.RGB, want.RGB);
+}
+
+TEST(WholeRead, OnPiecesHoldsWhatThePlainReadHolds) {
+  const Inputs in;
+  std::vector<Input> files = in.list;
+  const ScratchDir dir;
+  std::vector<CutFile> cuts = cut_files();
+  cuts.push_back({"many whole-read pieces", big_drawing(20000)});
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    // Numbered: "NUL.txt" is no file name on Windows.
+    const std::u16string path = dir.file(u"cut" + from_utf8(std::to_string(k)) + u".txt");
+    ASSERT_TRUE(replace_file(path, cuts[k].bytes));
+    files.push_back({cuts[k].name.c_str(), to_utf8(path)});
+  }
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    TJGdata want;
+    ASSERT_TRUE(want.OpenTempFile(from_utf8(f.path), 1U));
+    for (const unsigned threads : {0U, 2U, 5U, 16U}) {
+      SCOPED_TRACE(threads);
+      TJGdata got;
+      ASSERT_TRUE(got.OpenTempFile(from_utf8(f.path), threads));
+      expect_same_read(got, want);
+    }
+  }
+  TJGdata none;
+  EXPECT_FALSE(none.OpenTempFile(dir.file(u"none.txt"), 5U));
+  // Reading again adds, on pieces as in the plain read.
+  TJGdata twice, twice_plain;
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(twice.OpenTempFile(from_utf8(files.back().path), 5U));
+    ASSERT_TRUE(twice_plain.OpenTempFile(from_utf8(files.back().path), 1U));
+  }
+  expect_same_read(twice, twice_plain);
+}
+
 TEST(StreamRead, MissingFileHandsOverNothing) {
   const ScratchDir dir;
   TJGdata d;
@@ -190,7 +296,7 @@ struct Outcome {
 Outcome whole_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir) {
   Outcome o;
   TJGdata jg;
-  EXPECT_TRUE(jg.OpenTempFile(from_utf8(in)));
+  EXPECT_TRUE(jg.OpenTempFile(from_utf8(in), 1U));
   jg.S_Init();
   const auto out = dir.file(u"whole.txt");
   o.result = RunGaibuProc(jg, c, out, [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
@@ -208,6 +314,21 @@ Outcome streamed_run(const std::string& in, const GaibuChoices& c, const Scratch
                           [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
                           FailedSave::Keep, read, threads);
   EXPECT_TRUE(read);
+  EXPECT_TRUE(read_file_bytes(out, o.bytes));
+  return o;
+}
+
+// The dialog's run on a whole read (run_gaibu_answer_only).
+Outcome answer_only_run(const std::string& in, const GaibuChoices& c, const ScratchDir& dir,
+                        unsigned threads) {
+  Outcome o;
+  TJGdata jg;
+  EXPECT_TRUE(jg.OpenTempFile(from_utf8(in), threads));
+  jg.S_Init();
+  const auto out = dir.file(u"answer_only.txt");
+  o.result = run_gaibu_answer_only(
+      jg, c, out, [&](std::u16string_view t) { o.progress.push_back(to_utf8(t)); },
+      FailedSave::Keep, threads);
   EXPECT_TRUE(read_file_bytes(out, o.bytes));
   return o;
 }
@@ -237,11 +358,15 @@ TEST(StreamRun, AnswersAsTheWholeRun) {
       const Outcome want = whole_run(f.path, ch.c, dir);
       for (const unsigned threads : kThreadCounts) {
         SCOPED_TRACE(threads);
-        const Outcome got = streamed_run(f.path, ch.c, dir, threads);
-        EXPECT_EQ(got.bytes, want.bytes);
-        EXPECT_EQ(got.progress, want.progress);
-        EXPECT_EQ(got.result.points, want.result.points);
-        EXPECT_TRUE(got.result.saved);
+        for (const bool whole : {false, true}) {
+          SCOPED_TRACE(whole ? "the dialog's run" : "streamed");
+          const Outcome got = whole ? answer_only_run(f.path, ch.c, dir, threads)
+                                    : streamed_run(f.path, ch.c, dir, threads);
+          EXPECT_EQ(got.bytes, want.bytes);
+          EXPECT_EQ(got.progress, want.progress);
+          EXPECT_EQ(got.result.points, want.result.points);
+          EXPECT_TRUE(got.result.saved);
+        }
       }
     }
   }
@@ -251,38 +376,9 @@ TEST(StreamRun, AnswersAsTheWholeRun) {
 // a piece can be cut: its answer must be the plain read's, byte for byte.
 TEST(StreamRun, PiecesAnswerAsThePlainRead) {
   const ScratchDir dir;
-  const std::string plan = big_drawing(3000);
-  std::string cr_only = plan, lf_only = plan;
-  std::erase(lf_only, '\r');
-  for (char& ch : cr_only) if (ch == '\n') ch = '\r';
-  cr_only.erase(std::unique(cr_only.begin(), cr_only.end(),
-                            [](char a, char b) { return a == '\r' && b == '\r'; }),
-                cr_only.end());
-  std::string utf16 = "\xFF\xFE";
-  for (const char ch : plan) utf16 += {ch, '\0'};
-  std::string cp932 = plan;
-  for (std::size_t at = 0; (at = cp932.find("room", at)) != std::string::npos; at += 4)
-    cp932.replace(at, 4, "\x95\x94\x89\xae");  // a text beyond ASCII: decoded, not split as bytes
-  const struct {
-    const char* name;
-    std::string bytes;
-  } files[] = {
-      {"CR LF", plan},
-      {"LF only", lf_only},
-      {"CR only", cr_only},  // a CR at a piece's end, its line break decided by the next byte
-      {"UTF-16", utf16},
-      {"code page", cp932},
-      // One line longer than any piece, between ordinary ones.
-      {"long line", plan.substr(0, 40000) + "ch 1 2 1 0 \"" + std::string(300000, 'x') + "\r\n" +
-                        plan.substr(40000)},
-      // A NUL ends the text, however much follows.
-      {"NUL", plan.substr(0, 100000) + '\0' + plan.substr(100000)},
-      {"no final break", plan + " 1 2 3 4"},
-      {"a state across every piece", "msg\r\n" + std::string(400000, ' ') + "\r\n" + plan},
-  };
   GaibuChoices markers;
   markers.stp = 1, markers.tm1 = 2;
-  for (const auto& f : files) {
+  for (const auto& f : cut_files()) {
     SCOPED_TRACE(f.name);
     const std::u16string path = dir.file(u"in.txt");
     ASSERT_TRUE(replace_file(path, f.bytes));
@@ -298,6 +394,7 @@ TEST(StreamRun, PiecesAnswerAsThePlainRead) {
   }
 }
 
+
 // A save that cannot be made, with many points (the writer's thread and its
 // formatters at work): nothing written, no thread left waiting.
 TEST(StreamRun, FailedSaveWithManyPointsWritesNothing) {
@@ -311,6 +408,14 @@ TEST(StreamRun, FailedSaveWithManyPointsWritesNothing) {
                                        read, threads);
     EXPECT_TRUE(read);
     EXPECT_FALSE(r.saved);
+    EXPECT_EQ(dir.entries(), std::vector<std::u16string>{u"in.txt"});
+    // The dialog's run, its later kinds worked out beside the lines.
+    TJGdata jg;
+    ASSERT_TRUE(jg.OpenTempFile(in));
+    jg.S_Init();
+    EXPECT_FALSE(
+        run_gaibu_answer_only(jg, {}, dir.file(u"none/out.txt"), {}, FailedSave::Keep, threads)
+            .saved);
     EXPECT_EQ(dir.entries(), std::vector<std::u16string>{u"in.txt"});
   }
 }

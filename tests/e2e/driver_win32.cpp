@@ -1364,6 +1364,41 @@ int run_as_host(const fs::path& folder, const std::wstring& launcher) {
   return 0;
 }
 
+// Times one start of the tx58.exe in folder on its JWC_TEMP.TXT, as a user
+// meets it: until the dialog shows, until it shows the counts (the read),
+// and from OK until the program has ended (the work after OK and the exit).
+// For the notes on speed (docs/performance.md), not a test.
+int time_dialog(const fs::path& folder) {
+  try {
+    const auto polled = [](const std::function<bool()>& done) {
+      const auto end = Clock::now() + std::chrono::seconds(600);
+      while (!done() && Clock::now() < end) Sleep(1);
+      return done();
+    };
+    const auto t0 = Clock::now();
+    App app(folder, folder, {}, false);
+    const auto shown = Clock::now();
+    require(polled([&] {
+              const std::wstring t = text_of(app.item(kLabelM));
+              return !t.empty() && t != wide(kReadingText);
+            }),
+            "the counts did not come");
+    const auto read = Clock::now();
+    require(polled([&] { return app.enabled(kButton1); }), "OK stays disabled");
+    const auto ok = Clock::now();
+    app.press(kButton1);
+    require(polled([&] { return !app.running(); }), "the program did not end");
+    const auto done = Clock::now();
+    const auto s = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    std::printf("shown %.3f s, counts %.3f s later, OK to exit %.3f s\n", s(shown - t0),
+                s(read - shown), s(done - ok));
+    return app.wait_exit() == 0 ? 0 : 1;
+  } catch (const CaseFailed& f) {
+    std::printf("time: %s\n", f.what.c_str());
+    return 1;
+  }
+}
+
 fs::path own_folder() {
   wchar_t buf[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
@@ -1390,6 +1425,7 @@ int wmain(int argc, wchar_t** argv) {
     if (a == L"--work") g_options.work = argv[i + 1];
     if (a == L"--shots") g_options.shots = argv[i + 1];
     if (a == L"--only") g_options.only = utf8(argv[i + 1]);
+    if (a == L"--time") return time_dialog(argv[i + 1]);
   }
   std::error_code ec;
   if (!g_options.shots.empty()) fs::create_directories(g_options.shots, ec);
