@@ -126,7 +126,7 @@ class Run {
   // stage.
   void run_stages_beside(SideTask& side) {
     std::array<CandidateLog, kTreatedKinds> logs;
-    side.Start([this, &logs] {
+    side.start([this, &logs] {
       std::size_t k = 0;
       TreatedKinds::each([&](auto kind) {
         CandidateLog& log = logs[k++];
@@ -137,10 +137,10 @@ class Run {
     try {
       run_stage(LineKind{});
     } catch (...) {
-      side.Wait();
+      side.wait();
       throw;
     }
-    side.Wait();
+    side.wait();
     std::size_t k = 0;
     TreatedKinds::each([&](auto kind) {
       using T = Treated<decltype(kind)>;
@@ -373,17 +373,17 @@ class StreamSink final : public TJGdata::RecordSink {
   void Take(const TJGdata& batch) override {
     if (!side_) {
       Lines(batch);
-      Others(batch);
+      find_other_ends(batch);
       return;
     }
-    side_->Start([this, &batch] { Others(batch); });
+    side_->start([this, &batch] { find_other_ends(batch); });
     try {
       Lines(batch);
     } catch (...) {
-      side_->Wait();
+      side_->wait();
       throw;
     }
-    side_->Wait();
+    side_->wait();
   }
 
   // The points waiting, one log per treated kind in their order (none for lines).
@@ -400,7 +400,7 @@ class StreamSink final : public TJGdata::RecordSink {
   void Lines(const TJGdata& batch) {
     offer_ends<LineKind>(batch, c_, [this](double x, double y) { run_.add_point(x, y); });
   }
-  void Others(const TJGdata& batch) {
+  void find_other_ends(const TJGdata& batch) {
     std::size_t k = 0;
     TreatedKinds::each([&](auto kind) {
       CandidateLog& log = logs_[k++];

@@ -90,8 +90,8 @@ GaibuResult run_gaibu_answer_only(TJGdata& JG, const GaibuChoices& c, const std:
                                   unsigned threads = 0);
 
 // RunGaibuProc for the file at in, read a batch of records at a time: only the
-// end points of the chosen kinds are kept, and the points of lines are
-// searched on a second thread while the file is read. The answer is exactly
+// end points of the chosen kinds are kept; with threads to spare, the lines'
+// points are searched on a thread of their own while the file is read. The answer is exactly
 // RunGaibuProc's after load_input. read tells whether in could be read; when
 // it could not, nothing is written. threads 1: the plain run on one thread
 // (beside the writer's); else up to that many threads (0: every core), the

@@ -14,7 +14,7 @@ CommandWriter::CommandWriter(TJGdata& out, const std::u16string& fn, FailedSave 
       thread_([this] { writer_loop(); }) {
   try {
     for (unsigned k = 0; k < formatters && forget; ++k)
-      formatters_.emplace_back([this] { Format(); });
+      formatters_.emplace_back([this] { format_chunks(); });
   } catch (...) {
     join_writer(true);
     throw;
@@ -57,7 +57,7 @@ void CommandWriter::join_writer(bool stop) {
   formatters_.clear();
 }
 
-void CommandWriter::Format() {
+void CommandWriter::format_chunks() {
   try {
     TJGdata scratch;  // the same commands as the answer's (S_Ten, S_Mark), as ASCII lines
     for (;;) {
@@ -102,7 +102,7 @@ void CommandWriter::Format() {
   }
 }
 
-bool CommandWriter::Tail(std::string& out) {
+bool CommandWriter::append_next_chunk(std::string& out) {
   std::unique_lock<std::mutex> lock(m_);
   Chunk& c = chunks_[joined_ % chunks_.size()];
   formatted_.wait(lock, [&] { return stop_ || c.ready || (done_ && joined_ * kChunk >= ready_); });
@@ -141,7 +141,7 @@ void CommandWriter::writer_loop() {
       saved_ = out_.SaveTempFile(fn_, [this] { return write_next_batch(); }, failed_);
     } else {
       // The head is in the buffer already; the points come as formatted chunks.
-      saved_ = out_.SaveTempFile(fn_, {}, failed_, [this](std::string& out) { return Tail(out); });
+      saved_ = out_.SaveTempFile(fn_, {}, failed_, [this](std::string& out) { return append_next_chunk(out); });
     }
   } catch (const Stopped&) {
   } catch (...) {
@@ -161,7 +161,7 @@ SideTask::~SideTask() {
   thread_.join();
 }
 
-void SideTask::Start(std::function<void()> task) {
+void SideTask::start(std::function<void()> task) {
   {
     const std::lock_guard<std::mutex> lock(m_);
     task_ = std::move(task);
@@ -170,7 +170,7 @@ void SideTask::Start(std::function<void()> task) {
   cv_.notify_all();
 }
 
-void SideTask::Wait() {
+void SideTask::wait() {
   std::unique_lock<std::mutex> lock(m_);
   cv_.wait(lock, [&] { return !busy_; });
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));

@@ -377,7 +377,7 @@ class TJGdata : public DataState {
   // OpenTempFile, handing the records to sink when there is one.
   bool read_temp_file(const std::u16string& fn, RecordSink* sink);
   // The same with pieces parsed on workers threads (reader_pieces.cpp).
-  bool ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigned workers);
+  bool read_temp_pieces(const std::u16string& fn, RecordSink* sink, unsigned workers);
   // Room in every record array for the whole file, lines so far coming at
   // rate units of the file for each unit read.
   void reserve_records(double rate);

@@ -275,7 +275,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, unsigned threads) {
     if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
       return read_temp_file(fn, nullptr);
   }
-  return ReadTempPieces(fn, nullptr, std::clamp(threads, 3U, 6U) - 2);
+  return read_temp_pieces(fn, nullptr, std::clamp(threads, 3U, 6U) - 2);
 }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads) {
@@ -292,7 +292,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned 
   // records: the rest parse, four at most. The rules' thread is the bound:
   // 13 workers read a 10^6 plan no faster than four (0.16 s against 0.12 s
   // on 15 cores), and each holds pieces of its own.
-  return ReadTempPieces(fn, &sink, std::clamp(threads, 3U, 6U) - 2);
+  return read_temp_pieces(fn, &sink, std::clamp(threads, 3U, 6U) - 2);
 }
 
 bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {

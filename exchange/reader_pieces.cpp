@@ -195,10 +195,10 @@ class PieceRing {
 // batch is read: the batch's arrays are swapped into a second TJGdata.
 class SinkThread {
  public:
-  explicit SinkThread(TJGdata::RecordSink& sink) : sink_(sink), thread_([this] { Work(); }) {}
+  explicit SinkThread(TJGdata::RecordSink& sink) : sink_(sink), thread_([this] { sink_loop(); }) {}
   SinkThread(const SinkThread&) = delete;
   SinkThread& operator=(const SinkThread&) = delete;
-  ~SinkThread() { Join(); }
+  ~SinkThread() { join(); }
 
   // Hands d's records over and leaves d's arrays empty (their room kept);
   // waits for the batch before. Throws what the sink threw.
@@ -218,13 +218,13 @@ class SinkThread {
   }
 
   // Waits until every batch is taken; throws what the sink threw.
-  void Finish() {
-    Join();
+  void finish() {
+    join();
     if (error_) std::rethrow_exception(error_);
   }
 
  private:
-  void Join() {
+  void join() {
     if (!thread_.joinable()) return;
     {
       const std::lock_guard<std::mutex> lock(m_);
@@ -234,7 +234,7 @@ class SinkThread {
     thread_.join();
   }
 
-  void Work() {
+  void sink_loop() {
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(m_);
@@ -272,7 +272,7 @@ constexpr int kSinkBatch = 4096;
 
 }  // namespace
 
-bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigned workers) {
+bool TJGdata::read_temp_pieces(const std::u16string& fn, RecordSink* sink, unsigned workers) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   const auto rgb = RGB;
@@ -370,7 +370,7 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigne
   ring.stop();
   reading.join();
   if (!ring.read_ok()) {
-    if (taker) taker->Finish();
+    if (taker) taker->finish();
     // Unreadable part-way: start values, as for a file that cannot be read.
     if (lines > 0) {
       DataInit();
@@ -380,7 +380,7 @@ bool TJGdata::ReadTempPieces(const std::u16string& fn, RecordSink* sink, unsigne
   }
   if (taker) {
     if (EntN > 0) taker->publish_ready(*this);
-    taker->Finish();
+    taker->finish();
   }
   MojiCode = encoding == TextEncoding::Utf8;
   return true;

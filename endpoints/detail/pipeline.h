@@ -57,8 +57,8 @@ class CommandWriter {
   struct Stopped {};
   void join_writer(bool stop);
   bool write_next_batch();  // writes the next points handed over; false once all are written
-  bool Tail(std::string& out);  // appends the next chunk's lines; false after the last
-  void Format();                // a formatter: chunks until none is left
+  bool append_next_chunk(std::string& out);  // appends the next chunk's lines; false after the last
+  void format_chunks();                // a formatter: chunks until none is left
   void writer_loop();
 
   // Points a formatter writes at a time, and chunks written ahead at most.
@@ -101,10 +101,10 @@ class SideTask {
   SideTask& operator=(const SideTask&) = delete;
   ~SideTask();
 
-  // Starts task; it must be waited for (Wait) before the next.
-  void Start(std::function<void()> task);
+  // Starts task; it must be waited for (wait) before the next.
+  void start(std::function<void()> task);
   // Waits until the task has run; throws what it threw.
-  void Wait();
+  void wait();
 
  private:
   void writer_loop();
