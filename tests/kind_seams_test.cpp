@@ -9,6 +9,7 @@
 #include "app/preview.h"
 #include "app/preview_shapes.h"
 #include "exchange/entity_kinds.h"
+#include "exchange/geometry_ops.h"
 #include "tests/reader_support.h"
 
 namespace tx58 {
@@ -101,6 +102,51 @@ TEST(KindSeams, EveryDrawnKindIsInThePicture) {
       // Not drawn: no group but the run's points.
       EXPECT_EQ(svg.find("<g class=\""), svg.find("<g class=\"end"));
     }
+  });
+}
+
+// Every drawn class has its look in the picture's style sheet: without one a
+// new kind's group is drawn in the browser's default black fill.
+TEST(KindSeams, EveryDrawnKindHasAStyle) {
+  const auto d = read_text(u"");
+  const std::string svg = preview_svg(*d, GaibuChoices{});
+  const std::string style = svg.substr(0, svg.find("</style>"));
+  for_each_kind([&](auto kind) {
+    using K = decltype(kind);
+    SCOPED_TRACE(std::string(K::name()));
+    if constexpr (preview::kDrawn<K>) {
+      const std::string cls = "." + std::string(preview::Drawn<K>::name);
+      bool found = false;
+      for (auto at = style.find(cls); at != std::string::npos; at = style.find(cls, at + 1)) {
+        const char next = style[at + cls.size()];
+        found = found || next == '{' || next == ',' || next == ' ';
+      }
+      EXPECT_TRUE(found) << cls;
+    }
+  });
+}
+
+// Moving and scaling reach every kind: a record whose positions are not in
+// for_each_position, or whose radii are not scaled, leaves its bounds behind.
+TEST(KindSeams, EveryKindMovesAndScalesWithTheSelection) {
+  for_each_kind([](auto kind) {
+    using K = decltype(kind);
+    SCOPED_TRACE(std::string(K::name()));
+    const auto d = read_text(Sample<K>::text);
+    const Bounds b = selection_bounds(*d);
+    ASSERT_FALSE(b.empty);
+    move_all(*d, 100, 200);
+    const Bounds m = selection_bounds(*d);
+    EXPECT_EQ(m.x1, b.x1 + 100);
+    EXPECT_EQ(m.y1, b.y1 + 200);
+    EXPECT_EQ(m.x2, b.x2 + 100);
+    EXPECT_EQ(m.y2, b.y2 + 200);
+    ASSERT_TRUE(scale_all(*d, 0, 0, 2));
+    const Bounds s = selection_bounds(*d);
+    EXPECT_NEAR(s.x1, 2 * m.x1, 1e-9);
+    EXPECT_NEAR(s.y1, 2 * m.y1, 1e-9);
+    EXPECT_NEAR(s.x2, 2 * m.x2, 1e-9);
+    EXPECT_NEAR(s.y2, 2 * m.y2, 1e-9);
   });
 }
 
