@@ -367,6 +367,13 @@ class TJGdata : public DataState {
   // ---- writer internals (writer_buffer.cpp)
   // Counts the next output line by the block rule; returns its index.
   std::size_t next_mem_line();
+  // Room an entity command's text is built in, kept so that each command
+  // does not allocate. One per object, not per thread: a thread_local with a
+  // destructor crashes the MinGW build when its thread ends.
+  struct LineScratch {
+    std::string bytes;
+    std::u16string wide;
+  } line_scratch_;
 
  private:
   // ---- reader internals (reader.cpp)

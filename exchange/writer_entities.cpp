@@ -19,7 +19,10 @@ namespace {
 // kept as bytes; only a text (or a keyword beyond ASCII) makes the line UTF-16.
 class LineText {
  public:
-  explicit LineText(std::u16string_view keyword) : bytes_(Scratch().bytes), wide_(Scratch().wide) {
+  // The text is built in room the caller keeps (one TJGdata's, used by one
+  // thread at a time).
+  template <class Scratch>
+  LineText(Scratch& room, std::u16string_view keyword) : bytes_(room.bytes), wide_(room.wide) {
     bytes_.clear();
     for (const char16_t c : keyword) {
       if (c >= 0x80) {
@@ -67,14 +70,6 @@ class LineText {
   }
 
  private:
-  struct Buffers {
-    std::string bytes;
-    std::u16string wide;
-  };
-  static Buffers& Scratch() {
-    thread_local Buffers b;
-    return b;
-  }
   void widen() {
     wide_.assign(bytes_.begin(), bytes_.end());
     wide_mode_ = true;
@@ -96,7 +91,7 @@ bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
   if (coincide(x1, y1, x2, y2)) return;
-  LineText(u"").num(x1).num(y1).num(x2).num(y2).send(*this);
+  LineText(line_scratch_, u"").num(x1).num(y1).num(x2).num(y2).send(*this);
 }
 
 void TJGdata::S_PLineStart() { SendMem(u"pl"); }
@@ -131,20 +126,28 @@ void TJGdata::S_PLine() {
   S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) { LineText(u"pt").num(x).num(y).send(*this); }
+void TJGdata::S_Ten(double x, double y) {
+  LineText(line_scratch_, u"pt").num(x).num(y).send(*this);
+}
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
-  LineText(u"pt").num(x).num(y).num(marker_scale(bai)).num(ang).dec(marker_code(cod)).send(*this);
+  LineText(line_scratch_, u"pt")
+      .num(x)
+      .num(y)
+      .num(marker_scale(bai))
+      .num(ang)
+      .dec(marker_code(cod))
+      .send(*this);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
   if (at_most_eps(r)) return;
-  LineText(u"ci").num(x).num(y).num(r).send(*this);
+  LineText(line_scratch_, u"ci").num(x).num(y).num(r).send(*this);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
   if (at_most_eps(r) || abs_at_most_eps(h)) return;
-  LineText(u"ci").num(x).num(y).num(r).num(sa).num(ea).num(h).num(ka).send(*this);
+  LineText(line_scratch_, u"ci").num(x).num(y).num(r).num(sa).num(ea).num(h).num(ka).send(*this);
 }
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u16string_view m) {
@@ -152,7 +155,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u1
   if (blank(m)) return;
   // The blank test strips spaces; the line keeps the text as given, but for
   // control characters.
-  LineText(text_keyword(no)).num(x1).num(y1).num(x2).num(y2).text(m).send(*this);
+  LineText(line_scratch_, text_keyword(no)).num(x1).num(y1).num(x2).num(y2).text(m).send(*this);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -162,18 +165,18 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
   std::u16string length_text;
   if (blank(m)) m = length_text = dim_length_text(lx1, ly1, lx2, ly2);
   SendMem(u"msg");
-  LineText(u"").num(lx1).num(ly1).num(lx2).num(ly2).send(*this);
-  LineText(u"cs").num(tx1).num(ty1).num(tx2).num(ty2).text(m).send(*this);
+  LineText(line_scratch_, u"").num(lx1).num(ly1).num(lx2).num(ly2).send(*this);
+  LineText(line_scratch_, u"cs").num(tx1).num(ty1).num(tx2).num(ty2).text(m).send(*this);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
   if (coincide(x1, y1, x2, y2)) return;
-  LineText(u"sl").num(x1).num(y1).num(x2).num(y2).send(*this);
+  LineText(line_scratch_, u"sl").num(x1).num(y1).num(x2).num(y2).send(*this);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1)) return;
-  LineText(u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).send(*this);
+  LineText(line_scratch_, u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).send(*this);
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -182,33 +185,38 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
   const SolidCorners c = reduce_solid4(x, y);
   if (c.n == 0) return;
   if (c.n == 3) return S_Solid3(x[c.at[0]], y[c.at[0]], x[c.at[1]], y[c.at[1]], x[c.at[2]], y[c.at[2]]);
-  LineText(u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).num(x4).num(y4).send(*this);
+  LineText(line_scratch_, u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).num(x4).num(y4)
+      .send(*this);
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
   if (at_most_eps(r) || abs_at_most_eps(h)) return;
   if (cod != 100 && cod != 5 && cod != 0 && cod != -1) return;
-  LineText(u"sc").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod).send(*this);
+  LineText(line_scratch_, u"sc").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod)
+      .send(*this);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
   if (at_most_eps(r) || abs_at_most_eps(h)) return;
   if (cod != 100 && cod != 0) return;
-  LineText(u"se").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod).send(*this);
+  LineText(line_scratch_, u"se").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod)
+      .send(*this);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!ring_ok(r, h, ri)) return;
-  LineText(u"so").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).num(ri).send(*this);
+  LineText(line_scratch_, u"so").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).num(ri)
+      .send(*this);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
   if (!ring_ok(r, h, ri)) return;
-  LineText(u"sg").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).num(ri).send(*this);
+  LineText(line_scratch_, u"sg").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).num(ri)
+      .send(*this);
 }
 
 }  // namespace tx58
