@@ -150,7 +150,7 @@ void CommandWriter::writer_loop() {
   }
 }
 
-SideTask::SideTask() : thread_([this] { writer_loop(); }) {}
+SideTask::SideTask() : thread_([this] { task_loop(); }) {}
 
 SideTask::~SideTask() {
   {
@@ -176,7 +176,7 @@ void SideTask::wait() {
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
-void SideTask::writer_loop() {
+void SideTask::task_loop() {
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
     cv_.wait(lock, [&] { return busy_ || done_; });

@@ -107,7 +107,7 @@ class SideTask {
   void wait();
 
  private:
-  void writer_loop();
+  void task_loop();
   std::function<void()> task_;
   std::mutex m_;
   std::condition_variable cv_;
