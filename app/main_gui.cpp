@@ -499,10 +499,8 @@ void DialogWindow::start_reading() {
         PostMessageW(w, kReadDone, FALSE, 0);
       }
     });
-  } catch (const std::system_error&) {  // no thread to be had: read here
-    auto jg = std::make_unique<TJGdata>();
-    const bool read = load_input(*jg, path);
-    read_done(read, jg.release());
+  } catch (const std::system_error&) {  // no thread to be had: read_done reads here
+    read_done(false, nullptr);
   }
 }
 

@@ -49,6 +49,27 @@ void offer_ends(const TJGdata& d, const GaibuChoices& c, Add&& add) {
     if (T::is_offered(a[i])) T::for_each_end(a[i], add);
 }
 
+// Logs the end points the records of d offer for every treated kind but the
+// lines, one log per treated kind in their order (the lines' stays empty):
+// they wait there until their stage.
+void log_later_ends(const TJGdata& d, const GaibuChoices& c,
+                    std::array<CandidateLog, kTreatedKinds>& logs) {
+  std::size_t k = 0;
+  TreatedKinds::each([&](auto kind) {
+    CandidateLog& log = logs[k++];
+    if constexpr (!std::is_same_v<decltype(kind), LineKind>)
+      offer_ends<decltype(kind)>(d, c, [&log](double x, double y) { log.add_point(x, y); });
+  });
+}
+
+// The cores a run may use: threads, or with 0 every core but on two or fewer
+// one, as threads there cost more than they save.
+unsigned run_cores(unsigned threads) {
+  if (threads != 0) return threads;
+  const unsigned cores = usable_cores();
+  return cores <= 2 ? 1 : cores;
+}
+
 class Run {
  public:
   // out receives the commands; without it the points are only collected.
@@ -112,28 +133,14 @@ class Run {
 
   // The same over logs, one per treated kind in their order, of the points
   // offered while the file was read.
-  void run_stages(std::array<CandidateLog, kTreatedKinds>& logs) {
-    std::size_t k = 0;
-    TreatedKinds::each([&](auto kind) {
-      using T = Treated<decltype(kind)>;
-      if (!T::stage.empty()) show_stage(T::stage);
-      logs[k++].replay([this](double x, double y) { add_point(x, y); });
-    });
-  }
+  void run_stages(std::array<CandidateLog, kTreatedKinds>& logs) { replay_logs(logs, true); }
 
   // run_stages with the later kinds' end points worked out on side while the
   // lines' are searched (lines come first); those wait in logs until their
   // stage.
   void run_stages_beside(SideTask& side) {
     std::array<CandidateLog, kTreatedKinds> logs;
-    side.start([this, &logs] {
-      std::size_t k = 0;
-      TreatedKinds::each([&](auto kind) {
-        CandidateLog& log = logs[k++];
-        if constexpr (!std::is_same_v<decltype(kind), LineKind>)
-          offer_ends<decltype(kind)>(jg_, c_, [&log](double x, double y) { log.add_point(x, y); });
-      });
-    });
+    side.start([this, &logs] { log_later_ends(jg_, c_, logs); });
     try {
       run_stage(LineKind{});
     } catch (...) {
@@ -141,15 +148,7 @@ class Run {
       throw;
     }
     side.wait();
-    std::size_t k = 0;
-    TreatedKinds::each([&](auto kind) {
-      using T = Treated<decltype(kind)>;
-      CandidateLog& log = logs[k++];
-      if constexpr (!std::is_same_v<decltype(kind), LineKind>) {
-        if (!T::stage.empty()) show_stage(T::stage);
-        log.replay([this](double x, double y) { add_point(x, y); });
-      }
-    });
+    replay_logs(logs, false);
   }
 
   // Offers (x, y) as the next candidate.
@@ -194,6 +193,21 @@ class Run {
   void run_stage(Kind) {
     if (!Treated<Kind>::stage.empty()) show_stage(Treated<Kind>::stage);
     offer_ends<Kind>(jg_, c_, [this](double x, double y) { add_point(x, y); });
+  }
+
+  // Each log's candidates in its kind's stage, the lines' stage text too
+  // unless it was shown already.
+  void replay_logs(std::array<CandidateLog, kTreatedKinds>& logs, bool line_stage) {
+    std::size_t k = 0;
+    TreatedKinds::each([&](auto kind) {
+      using T = Treated<decltype(kind)>;
+      CandidateLog& log = logs[k++];
+      if constexpr (std::is_same_v<decltype(kind), LineKind>) {
+        if (!line_stage) return;
+      }
+      if (!T::stage.empty()) show_stage(T::stage);
+      log.replay([this](double x, double y) { add_point(x, y); });
+    });
   }
 
   // At most this many end points are offered: room for all of them up front
@@ -400,14 +414,7 @@ class StreamSink final : public TJGdata::RecordSink {
   void Lines(const TJGdata& batch) {
     offer_ends<LineKind>(batch, c_, [this](double x, double y) { run_.add_point(x, y); });
   }
-  void find_other_ends(const TJGdata& batch) {
-    std::size_t k = 0;
-    TreatedKinds::each([&](auto kind) {
-      CandidateLog& log = logs_[k++];
-      if constexpr (!std::is_same_v<decltype(kind), LineKind>)
-        offer_ends<decltype(kind)>(batch, c_, [&log](double x, double y) { log.add_point(x, y); });
-    });
-  }
+  void find_other_ends(const TJGdata& batch) { log_later_ends(batch, c_, logs_); }
 
   Run& run_;
   const GaibuChoices& c_;
@@ -434,8 +441,7 @@ GaibuResult run_gaibu_answer_only(TJGdata& JG, const GaibuChoices& c, const std:
                                   unsigned threads) {
   write_head(JG, c);
   Run run(JG, &JG, c, fn, failed, progress);
-  unsigned cores = threads == 0 ? usable_cores() : threads;
-  if (threads == 0 && cores <= 2) cores = 1;
+  const unsigned cores = run_cores(threads);
   // Nobody reads the buffer after: its lines go once saved, and the points'
   // texts are written in chunks beside each other (as in the runner).
   run.drop_saved_lines(std::min(cores - 1, 3U));
@@ -470,11 +476,11 @@ GaibuResult run_gaibu_file(const std::u16string& in, const GaibuChoices& c,
   // core their number texts are written in chunks beside each other.
   // Two cores do no better than the plain run (0.28 s against 0.27 s at
   // 10^6 entities, pinned): the plain run, with its writer thread, there.
-  unsigned cores = threads == 0 ? usable_cores() : threads;
-  if (threads == 0 && cores <= 2) cores = threads = 1;
+  const unsigned cores = run_cores(threads);
   run.drop_saved_lines(std::min(cores - 1, 3U));
   StreamSink sink(run, c, cores > 1);
-  read = jg.OpenTempFile(in, sink, threads);
+  // 0 still lets the reader read a small file plainly.
+  read = jg.OpenTempFile(in, sink, cores == 1 ? 1 : threads);
   if (!read) return {};
   jg.S_Init();
   write_head(jg, c);

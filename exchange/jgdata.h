@@ -383,11 +383,18 @@ class TJGdata : public DataState {
   void apply_fields(const LineFields& fields);
   // OpenTempFile, handing the records to sink when there is one.
   bool read_temp_file(const std::u16string& fn, RecordSink* sink);
+  // Both OpenTempFile with threads: the plain read or the pieces, as the
+  // cores and the file's size make worth it.
+  bool read_temp_with(const std::u16string& fn, RecordSink* sink, unsigned threads);
   // The same with pieces parsed on workers threads (reader_pieces.cpp).
   bool read_temp_pieces(const std::u16string& fn, RecordSink* sink, unsigned workers);
   // Room in every record array for the whole file, lines so far coming at
   // rate units of the file for each unit read.
   void reserve_records(double rate);
+  // Counts one more line of units characters read of a file of total units
+  // (done: the units so far) and, now and then, gives the record arrays room
+  // for the whole file at the rate so far.
+  void forecast_room(double total, double& done, std::size_t lines, std::size_t units);
  private:
   // ---- writer internals (writer_attributes.cpp)
   // Dialog list numbering to host codes: 0 and below the host's current value.

@@ -252,9 +252,6 @@ void reserve_ahead(std::vector<T>& a, int count, double rate) {
                    static_cast<std::size_t>(expect * 0.97));
 }
 
-// Records handed to a sink at a time: few enough to stay in the cache.
-constexpr int kSinkBatch = 4096;
-
 }  // namespace
 
 void TJGdata::reserve_records(double rate) {
@@ -262,51 +259,50 @@ void TJGdata::reserve_records(double rate) {
   for_each_kind([&](auto kind) { reserve_ahead(kind.records(*this), kind.count(*this), rate); });
 }
 
+void TJGdata::forecast_room(double total, double& done, std::size_t lines, std::size_t units) {
+  // Each line counted with the shortest break (LF or CR): a forecast too
+  // high only reserves address space, one too low costs a copy.
+  done += static_cast<double>(units + 1);
+  // Every 1024 lines, once a 32nd of the file gives a fair rate.
+  if (lines % 1024 == 0 && done * 32 >= total) reserve_records(total / done);
+}
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) { return OpenTempFile(fn, 0U); }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn, unsigned threads) {
-  if (threads == 1) return read_temp_file(fn, nullptr);
-  if (threads == 0) {
-    threads = usable_cores();
-    // Split and parsed on four workers, the rules and the records' storing
-    // left to this thread: a 10^6 plan read in 0.068 s instead of 0.099 s
-    // (medians of 9 on 15 cores); the pieces in flight hold some 22 MiB while
-    // it reads (reader_pieces.cpp). Two cores as the streamed read below.
-    if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
-      return read_temp_file(fn, nullptr);
-  }
-  return read_temp_pieces(fn, nullptr, std::clamp(threads, 3U, 6U) - 2);
+  return read_temp_with(fn, nullptr, threads);
 }
 
 bool TJGdata::OpenTempFile(const std::u16string& fn, RecordSink& sink, unsigned threads) {
-  if (threads == 1) return read_temp_file(fn, &sink);
+  return read_temp_with(fn, &sink, threads);
+}
+
+bool TJGdata::read_temp_with(const std::u16string& fn, RecordSink* sink, unsigned threads) {
+  if (threads == 1) return read_temp_file(fn, sink);
   if (threads == 0) {
-    // A small file is read before the threads would have started.
     threads = usable_cores();
-    // On two cores the pieces' hand-overs cost more than they save: a 10^6
-    // plan took 0.30 s against the plain read's 0.26 s.
+    // A small file is read before the threads would have started. On two
+    // cores the pieces' hand-overs cost more than they save: a 10^6 plan
+    // took 0.30 s against the plain read's 0.26 s.
     if (threads <= 2 || file_size_of(fn) < (std::uintmax_t{1} << 20))
-      return read_temp_file(fn, &sink);
+      return read_temp_file(fn, sink);
   }
-  // The caller's thread applies the rules, one more reads, one takes the
-  // records: the rest parse, four at most. The rules' thread is the bound:
-  // 13 workers read a 10^6 plan no faster than four (0.16 s against 0.12 s
-  // on 15 cores), and each holds pieces of its own.
-  return read_temp_pieces(fn, &sink, std::clamp(threads, 3U, 6U) - 2);
+  // The caller's thread applies the rules (and, without a sink, stores the
+  // records), one more reads, and with a sink one takes the records: the rest
+  // parse, four at most. The rules' thread is the bound: 13 workers read a
+  // 10^6 plan no faster than four (0.16 s against 0.12 s on 15 cores), and
+  // each holds pieces of its own. Without a sink a 10^6 plan is read in
+  // 0.068 s instead of 0.099 s (medians of 9 on 15 cores); the pieces in
+  // flight hold some 22 MiB while it reads (reader_pieces.cpp).
+  return read_temp_pieces(fn, sink, std::clamp(threads, 3U, 6U) - 2);
 }
 
 bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
   MojiCode = false;
   if (!FileThere(fn)) return false;
   const double total = static_cast<double>(file_size_of(fn));
-  // Units of the lines so far, each with the shortest break (LF or CR): a
-  // forecast too high only reserves address space, one too low costs a copy.
-  double done = 0;
-  int lines = 0;
-  auto reserve_all = [&] {
-    if (done * 32 < total) return;  // too early for a fair rate
-    reserve_records(total / done);
-  };
+  double done = 0;  // units of the lines so far
+  std::size_t lines = 0;
   // Line by line as the file is read: neither its bytes nor its text are
   // ever held whole.
   const auto rgb = RGB;  // the one table DataInit leaves alone
@@ -325,8 +321,7 @@ bool TJGdata::read_temp_file(const std::u16string& fn, RecordSink* sink) {
       if (EntN >= kSinkBatch) hand();
       return;
     }
-    done += static_cast<double>(units + 1);
-    if (lines % 1024 == 0) reserve_all();
+    forecast_room(total, done, lines, units);
   };
   const bool read = for_each_file_line(
       fn, encoding,

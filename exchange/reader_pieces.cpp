@@ -267,9 +267,6 @@ class SinkThread {
   std::thread thread_;  // last: starts once the rest is in place
 };
 
-// Records handed to the sink at a time, as in the plain read.
-constexpr int kSinkBatch = 4096;
-
 }  // namespace
 
 bool TJGdata::read_temp_pieces(const std::u16string& fn, RecordSink* sink, unsigned workers) {
@@ -350,10 +347,7 @@ bool TJGdata::read_temp_pieces(const std::u16string& fn, RecordSink* sink, unsig
     const Piece::Line* l = p->lines.data();
     for (const std::uint16_t n : p->counts) {
       ++lines;
-      if (!sink) {
-        done += static_cast<double>(l++->size + 1);
-        if (lines % 1024 == 0 && done * 32 >= total) reserve_records(total / done);
-      }
+      if (!sink) forecast_room(total, done, lines, l++->size);
       if (n == 0) continue;
       double values[LineFields::kMax];
       for (std::size_t k = 0; k < n; ++k, ++f) {

@@ -11,6 +11,10 @@
 
 namespace tx58 {
 
+// Records handed to a sink at a time, by the plain read and the pieces alike:
+// few enough to stay in the cache.
+inline constexpr int kSinkBatch = 4096;
+
 struct TJGdata::LineFields {
   // Fields beyond this many are dropped with the rest of their line.
   static constexpr int kMax = 400;
