@@ -55,7 +55,7 @@ def extract(doc, out_dir):
             f.write(body)
     with open(os.path.join(out_dir, "CMakeLists.txt"), "w") as f:
         f.write("cmake_minimum_required(VERSION 3.25)\nproject(docs_programs LANGUAGES CXX)\n")
-        f.write("find_package(tx58 1.1 CONFIG REQUIRED)\n")
+        f.write("find_package(tx58 1.2 CONFIG REQUIRED)\n")
         for name in sorted(names):
             f.write("add_executable(%s %s.cpp)\n" % (name, name))
             f.write("target_link_libraries(%s PRIVATE tx58::exchange)\n" % name)

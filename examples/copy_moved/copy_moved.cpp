@@ -1,13 +1,16 @@
-// move_selection: moves every selected entity by (DX, DY) and writes them all
-// back with the bulk writer: read, change in memory, write.
+// copy_moved: draws a copy of the selection moved by (DX, DY) with the bulk
+// writer: read, change in memory, write. Under the directives of its batch
+// file the host keeps what was selected and draws what the answer adds, so the
+// originals stay where they were; writing them as well would draw each twice.
 //
-//   move_selection DX DY [FILE]   (default: JWC_TEMP.TXT in the current folder)
+//   copy_moved DX DY [FILE]   (default: JWC_TEMP.TXT in the current folder)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <tx58/exchange/check.h>
 #include <tx58/exchange/geometry_ops.h>
 #include <tx58/platform/args.h>
 #include <tx58/platform/key_state.h>
@@ -30,13 +33,23 @@ int main(int argc, char** argv) {
   const std::vector<std::u16string> args = tx58::program_args(argc, argv);
   double dx = 0, dy = 0;
   if (args.size() < 3 || args.size() > 4 || !number(args[1], dx) || !number(args[2], dy)) {
-    std::fprintf(stderr, "usage: move_selection DX DY [FILE]\n");
+    std::fprintf(stderr, "usage: copy_moved DX DY [FILE]\n");
     return 2;
   }
   const std::u16string file = args.size() == 4 ? args[3] : u"JWC_TEMP.TXT";
   tx58::TJGdata jg;
   if (!jg.OpenTempFile(file)) {
-    std::fprintf(stderr, "move_selection: cannot read the selection\n");
+    std::fprintf(stderr, "copy_moved: cannot read the selection\n");
+    return 1;
+  }
+  // No command makes a block insert: a copy would leave them out unseen.
+  std::size_t blocks = 0;
+  for (const tx58::WriteBackLoss& loss : tx58::write_back_losses(jg))
+    if (jg.EntNo[loss.entry].yn == tx58::kKindBlk) ++blocks;
+  if (blocks > 0) {
+    std::fprintf(stderr, "copy_moved: %zu block inserts cannot be copied; nothing drawn\n", blocks);
+    jg.S_Init();  // an empty answer, "hq": the host changes nothing
+    jg.SaveTempFile(file);
     return 1;
   }
   tx58::move_all(jg, dx, dy);  // every position; radii, angles and directions stay
@@ -48,14 +61,14 @@ int main(int argc, char** argv) {
   jg.S_Init();
   const bool written = jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, tx58::EscPressed);
   if (!jg.SaveTempFile(file)) {
-    std::fprintf(stderr, "move_selection: cannot write the answer\n");
+    std::fprintf(stderr, "copy_moved: cannot write the answer\n");
     return 1;
   }
   if (!written) {
     // The answer holds only the lines that put the host's layer back.
-    std::printf("cancelled: nothing moved\n");
+    std::printf("cancelled: nothing drawn\n");
     return 0;
   }
-  std::printf("%d entities moved by (%g, %g)\n", jg.EntN, dx, dy);
+  std::printf("%d entities copied, moved by (%g, %g)\n", jg.EntN, dx, dy);
   return 0;
 }
