@@ -425,6 +425,53 @@ TEST(MirrorTest, TwiceInAnAxisLineGivesEveryRecordBack) {
   }
 }
 
+// Reflecting by plain arithmetic gives the same bits in both builds (Linux
+// and Windows run this table alike); only a general line's tilt, from atan2l,
+// is left out.
+TEST(MirrorTest, TheSameBitsInEveryBuild) {
+  TJGdata d;
+  d.read_temp_text(
+      u"cn0 2 5 0.5 1\n0.1 0.2 3.3 -4.4\nci 1 -2 3 10 100 0.5 30\nsc 1 2 3 0.5 0.3 0.2 1 0\n"
+      u"ch 1 2 3 4 \"漢字ab\n");
+  ASSERT_TRUE(mirror_all(d, -2, 7, 3.7, -1.1));
+  const TJwwEntLine& l = d.EntLine[0];
+  const TJwwEntArc& a = d.EntArc[0];
+  const TJwwEntSldC& s = d.EntSldC[0];
+  const TJwwEntText& t = d.EntText[0];
+  const TextBox b = text_box(t);
+  struct Case {
+    const char* what;
+    double got, want;
+  };
+  const Case cases[] = {
+      {"line x1", l.x1, 0x1.d88b09dd3d88bp+1},
+      {"line y1", l.y1, 0x1.5d1f78b821d2p+1},
+      {"line x2", l.x2, 0x1.bc3e00f07fc3fp+2},
+      {"line y2", l.y2, -0x1.d66dea648566dp+0},
+      {"arc cx", a.cx, 0x1.5d5b98a919d5cp+2},
+      {"arc cy", a.cy, 0x1.233ab7315233bp+0},
+      {"arc sa", a.sa, 260},
+      {"arc ea", a.ea, 350},
+      {"solid cx", s.cx, 0x1.b18e539c6b18fp+0},
+      {"solid cy", s.cy, 0x1.3e793061b3e79p+1},
+      {"solid sa", s.sa, -1.2},
+      {"text x1", t.x1, -0x1.5e4c186cf9e4cp+2},
+      {"text y1", t.y1, 0x1.1ca738d631ca6p-2},
+      {"text x2", t.x2, 0x1.31ca738d631cap+2},
+      {"text y2", t.y2, 0x1.793061b3e7931p+0},
+      {"box length", b.length, 7.5},
+      {"box x1", b.x[1], 0x1.b18e539c6b18ep+0},
+      {"box y1", b.y[1], 0x1.3e793061b3e7ap+1},
+      {"box x2", b.x[2], 0x1.c2ef8f441c2e6p-3},
+      {"box y2", b.y[2], 0x1.d1070bbe3d107p+2},
+      {"box x3", b.x[3], -0x1.bc9830d9f3c98p+2},
+      {"box y3", b.y[3], 0x1.4394e71ac6395p+2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(a.ka, 0x1.b88969e79b363p+7);
+  EXPECT_EQ(s.ka, -0x1.1b8af38594005p+1);
+}
+
 // A mirror line needs two finite points further apart than the tolerance;
 // without one nothing changes.
 TEST(MirrorTest, NeedsTwoDistinctFinitePoints) {
