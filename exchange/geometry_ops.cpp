@@ -169,7 +169,7 @@ class Mirror {
 
   double twice_minus(ld twice, double ka) const {
     if (line_ == Line::other) return static_cast<double>(twice - ka);
-    return static_cast<double>(twice) - ka;  // one rounding, as the reader's values expect
+    return static_cast<double>(twice) - ka;  // a double sum: 180 - ka is exactly that
   }
 
   Line line_ = Line::horizontal;

@@ -46,21 +46,20 @@ void rotate_all(TJGdata& d, double cx, double cy, double deg);
 bool scale_all(TJGdata& d, double cx, double cy, double f);
 // Mirrors every held record in the line through (x1, y1) and (x2, y2).
 // False, and nothing changed, when the two points are not finite or lie within kTolerance.
-// Positions reflect. Arcs and arc-shaped solids keep their curve: the tilt ka
-// becomes 2θ - ka (θ the line's angle) and the sweep runs from the mirrored
-// end, so an arc sa..ea becomes -ea..-sa (a full one stays full) and a solid's
-// start becomes -(sa + da) with the same da; he, cr, ri and fl stay. An arc's
-// angles (degrees) that fall outside [0, 360) are folded into it, values
-// inside are left alone; solids' radians are never folded. Texts and dimension
-// texts are never mirrored glyphs: each is placed, reading forwards, in the
-// mirror image of its text_box, in the direction nearer to its old one, its
-// direction vector keeping its length; a text of no direction is placed as one
-// along (1, 0). Markers keep their angle and blocks their own rotation (as in
-// rotate_all). Lines parallel to an axis or at 45 degrees to one give exact
-// tilts and coordinates (about x = 5: 10 - x and 180 - ka), so mirroring twice
-// in them gives every record back wherever those sums are exact; the tilt of
-// any other line comes from a long-double atan2 and can differ in its last
-// digit between Linux and Windows.
+// Positions reflect. Arcs and arc-shaped solids keep their curve: with θ the
+// line's angle the tilt ka becomes 2θ - ka and the parameter t becomes -t, so
+// an arc sa..ea runs -ea..-sa (a full one stays full) and a solid starts at
+// -(sa + da) with the same da; he, cr, ri and fl stay. An arc's angle
+// (degrees) that ends outside [0, 360) is folded into it, one inside is left
+// alone; solids' radians are not folded. Texts and dimension texts stay
+// readable: each is placed, unmirrored, in the mirror image of its text_box,
+// reading in the direction nearer to its old one, its direction vector
+// keeping its length (a text of no direction is placed as one along (1, 0)).
+// Markers keep their angle and blocks their own rotation, as in rotate_all.
+// A line along an axis or at 45 degrees gives exact numbers (about x = 5:
+// 10 - x, 180 - ka), so mirroring twice in it gives back every record whose
+// sums are exact; for any other line the tilt comes from a long-double atan2
+// and can differ in its last digit between Linux and Windows.
 bool mirror_all(TJGdata& d, double x1, double y1, double x2, double y2);
 
 // The box a text's sizes describe: from its start point (x1, y1) along its direction
