@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <type_traits>
 
 #include "exchange/entity_kinds.h"
@@ -13,6 +14,8 @@
 namespace tx58 {
 
 namespace {
+
+using ld = long double;
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
@@ -77,6 +80,146 @@ void turn(double& x, double& y, double cx, double cy, double rad) {
 
 // Turns a direction vector (no centre).
 void turn_vector(double& x, double& y, double rad) { RotatePoint(x, y, x, y, 0, 0, rad); }
+
+// The reflection in one line. A line along an axis or at 45 degrees to one
+// reflects by plain double sums (x = c: 2c - x) and has an exact 2θ; any
+// other reflects by its unit direction in long double, and its 2θ comes from
+// atan2l, which Linux and Windows may round differently in the last digit.
+class Mirror {
+ public:
+  // Nothing when a number is not finite or the points lie within kTolerance.
+  static std::optional<Mirror> through(double x1, double y1, double x2, double y2) {
+    if (!finite_point(x1, y1) || !finite_point(x2, y2)) return std::nullopt;
+    const ld dx = static_cast<ld>(x2) - x1, dy = static_cast<ld>(y2) - y1;
+    const ld length = std::sqrt(dx * dx + dy * dy);
+    if (length <= kTolerance) return std::nullopt;
+    Mirror m;
+    m.ax_ = x1;
+    m.ay_ = y1;
+    if (dx == 0) {
+      m.line_ = Line::vertical;
+      m.twice_deg_ = 180;
+      m.twice_rad_ = std::numbers::pi;
+    } else if (dy == 0) {
+      m.line_ = Line::horizontal;
+    } else if (dx == dy) {
+      m.line_ = Line::rising;
+      m.twice_deg_ = 90;
+      m.twice_rad_ = std::numbers::pi / 2;
+    } else if (dx == -dy) {
+      m.line_ = Line::falling;
+      m.twice_deg_ = -90;
+      m.twice_rad_ = -std::numbers::pi / 2;
+    } else {
+      m.line_ = Line::other;
+      const ld ux = dx / length, uy = dy / length;
+      m.cos2_ = ux * ux - uy * uy;
+      m.sin2_ = 2 * ux * uy;
+      m.twice_rad_ = 2 * std::atan2(dy, dx);
+      m.twice_deg_ = m.twice_rad_ * 180 / std::numbers::pi_v<ld>;
+    }
+    return m;
+  }
+
+  void point(double& x, double& y) const {
+    const ld px = static_cast<ld>(x) - ax_, py = static_cast<ld>(y) - ay_;
+    switch (line_) {
+      case Line::vertical:
+        x = 2 * ax_ - x;
+        return;
+      case Line::horizontal:
+        y = 2 * ay_ - y;
+        return;
+      case Line::rising:
+        x = static_cast<double>(ax_ + py);
+        y = static_cast<double>(ay_ + px);
+        return;
+      case Line::falling:
+        x = static_cast<double>(ax_ - py);
+        y = static_cast<double>(ay_ - px);
+        return;
+      case Line::other:
+        x = static_cast<double>(ax_ + (cos2_ * px + sin2_ * py));
+        y = static_cast<double>(ay_ + (sin2_ * px - cos2_ * py));
+        return;
+    }
+  }
+
+  // A direction: the same reflection through the origin.
+  void vector(ld& x, ld& y) const {
+    const ld vx = x, vy = y;
+    switch (line_) {
+      case Line::vertical: x = 0 - vx; return;
+      case Line::horizontal: y = 0 - vy; return;
+      case Line::rising: x = vy, y = vx; return;
+      case Line::falling: x = 0 - vy, y = 0 - vx; return;
+      case Line::other:
+        x = cos2_ * vx + sin2_ * vy;
+        y = sin2_ * vx - cos2_ * vy;
+        return;
+    }
+  }
+
+  // The tilt 2θ - ka, in degrees and in radians; exact sums for the exact lines.
+  double tilt_deg(double ka) const { return twice_minus(twice_deg_, ka); }
+  double tilt_rad(double ka) const { return twice_minus(twice_rad_, ka); }
+
+ private:
+  enum class Line { vertical, horizontal, rising, falling, other };
+
+  double twice_minus(ld twice, double ka) const {
+    if (line_ == Line::other) return static_cast<double>(twice - ka);
+    return static_cast<double>(twice) - ka;  // a double sum: 180 - ka is exactly that
+  }
+
+  Line line_ = Line::horizontal;
+  double ax_ = 0, ay_ = 0;  // a point of the line
+  ld cos2_ = 1, sin2_ = 0;  // cos 2θ, sin 2θ of any other line
+  ld twice_deg_ = 0, twice_rad_ = 0;
+};
+
+// An arc's angle folded into [0, 360) only when outside: a value in range, or
+// one that folds by an exact sum, stays exact. -0 becomes 0.
+double fold_deg(double a) {
+  if (!std::isfinite(a) || (a >= 0 && a < 360)) return a + 0.0;
+  double r = std::fmod(a, 360.0);  // exact
+  if (r < 0) r += 360;
+  return r >= 360 ? 0.0 : r + 0.0;  // -1e-20 + 360 rounds to 360
+}
+
+// A text's unit direction, (1, 0) for none.
+void text_direction(const TJwwEntText& t, ld& ux, ld& uy) {
+  const ld x = t.x2, y = t.y2;
+  const ld length = std::sqrt(x * x + y * y);
+  if (length == 0) {
+    ux = 1, uy = 0;
+    return;
+  }
+  ux = x / length;
+  uy = y / length;
+}
+
+// Places the text, reading forwards, in the mirror image of its box: from the
+// image of its top-left corner along the mirrored direction, or, when that
+// would read backwards, from the image of its base line's end the other way.
+void mirror_text(TJwwEntText& t, const Mirror& m) {
+  const TextBox box = text_box(t);
+  ld ux = 0, uy = 0;
+  text_direction(t, ux, uy);
+  ld mx = ux, my = uy;
+  m.vector(mx, my);
+  const bool forwards = ux * mx + uy * my >= 0;
+  const int from = forwards ? 3 : 1;
+  double x = box.x[from], y = box.y[from];
+  m.point(x, y);
+  ld vx = t.x2, vy = t.y2;  // the vector itself keeps its length
+  m.vector(vx, vy);
+  if (!forwards) vx = 0 - vx, vy = 0 - vy;
+  t.x1 = x;
+  t.y1 = y;
+  t.x2 = static_cast<double>(vx) + 0.0;
+  t.y2 = static_cast<double>(vy) + 0.0;
+}
 
 }  // namespace
 
@@ -190,6 +333,75 @@ bool scale_all(TJGdata& d, double cx, double cy, double f) {
     }
   });
   return true;
+}
+
+bool mirror_all(TJGdata& d, double x1, double y1, double x2, double y2) {
+  const std::optional<Mirror> m = Mirror::through(x1, y1, x2, y2);
+  if (!m) return false;
+  const auto reflect = [&](double& x, double& y) { m->point(x, y); };
+  for_each_kind([&](auto kind) {
+    using K = decltype(kind);
+    auto& records = kind.records(d);
+    for (std::size_t i = 0; i < kind.held(d); ++i) {
+      auto& r = records[i];
+      if constexpr (std::is_same_v<K, TextKind>) {
+        mirror_text(r, *m);
+      } else if constexpr (std::is_same_v<K, DimKind>) {
+        for_each_position(r.lin, reflect);
+        mirror_text(r.txt, *m);
+      } else {
+        for_each_position(r, reflect);
+        if constexpr (std::is_same_v<K, ArcKind>) {
+          // Parameter t becomes -t: the arc runs from the image of its end.
+          const double sa = r.sa;
+          r.sa = fold_deg(0 - r.ea);
+          r.ea = fold_deg(0 - sa);
+          r.ka = fold_deg(m->tilt_deg(r.ka));
+        } else if constexpr (requires { r.ka; }) {
+          // The end angle summed as the run sums it, so the new start is its image.
+          const double end = static_cast<double>(static_cast<ld>(r.sa) + r.da);
+          r.sa = 0 - end;
+          r.ka = m->tilt_rad(r.ka) + 0.0;
+        }
+      }
+    }
+  });
+  return true;
+}
+
+TextBox text_box(const TJwwEntText& t) {
+  TextBox b;
+  std::size_t half = 0, full = 0;
+  const std::u16string& s = t.st;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) continue;  // C0, DEL and C1 controls
+    if (c <= 0x7E || (c >= 0xFF61 && c <= 0xFF9F)) {
+      ++half;  // one byte in code page 932
+      continue;
+    }
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+                      s[i + 1] <= 0xDFFF;
+    if (pair) ++i;
+    ++full;
+  }
+  const std::size_t n = half + full;
+  const ld mw = t.mw;
+  b.length = n == 0 ? 0.0
+                    : static_cast<double>(static_cast<ld>(full) * mw + static_cast<ld>(half) * (mw / 2) +
+                                          static_cast<ld>(n - 1) * t.md);
+  b.height = t.mh;
+  ld ux = 0, uy = 0;
+  text_direction(t, ux, uy);
+  const ld x = t.x1, y = t.y1, l = b.length, h = b.height;
+  const ld ex = x + l * ux, ey = y + l * uy;  // end of the base line
+  const ld nx = -h * uy, ny = h * ux;         // up, to the left of the direction
+  const ld xs[4] = {x, ex, ex + nx, x + nx}, ys[4] = {y, ey, ey + ny, y + ny};
+  for (int k = 0; k < 4; ++k) {
+    b.x[k] = static_cast<double>(xs[k]);
+    b.y[k] = static_cast<double>(ys[k]);
+  }
+  return b;
 }
 
 }  // namespace tx58

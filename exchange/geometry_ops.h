@@ -1,6 +1,7 @@
 // Geometry of the held entities that a tool should not have to derive again:
-// lengths, the box around the selection, and moving, turning and scaling
-// every held record in place. Coordinates stay in the file's units.
+// lengths, the box around the selection or a text, and moving, turning,
+// scaling and mirroring every held record in place. Coordinates stay in the
+// file's units.
 #pragma once
 
 #include "jgdata.h"
@@ -43,6 +44,36 @@ void rotate_all(TJGdata& d, double cx, double cy, double deg);
 // the inner radius ri of rings). Text sizes and marker sizes are the host's
 // paper sizes and stay. False, and nothing changed, unless f is finite and > 0.
 bool scale_all(TJGdata& d, double cx, double cy, double f);
+// Mirrors every held record in the line through (x1, y1) and (x2, y2).
+// False, and nothing changed, when the two points are not finite or lie within kTolerance.
+// Positions reflect. Arcs and arc-shaped solids keep their curve: with θ the
+// line's angle the tilt ka becomes 2θ - ka and the parameter t becomes -t, so
+// an arc sa..ea runs -ea..-sa (a full one stays full) and a solid starts at
+// -(sa + da) with the same da; he, cr, ri and fl stay. An arc's angle
+// (degrees) that ends outside [0, 360) is folded into it, one inside is left
+// alone; solids' radians are not folded. Texts and dimension texts stay
+// readable: each is placed, unmirrored, in the mirror image of its text_box,
+// reading in the direction nearer to its old one, its direction vector
+// keeping its length (a text of no direction is placed as one along (1, 0)).
+// Markers keep their angle and blocks their own rotation, as in rotate_all.
+// A line along an axis or at 45 degrees gives exact numbers (about x = 5:
+// 10 - x, 180 - ka), so mirroring twice in it gives back every record whose
+// sums are exact; for any other line the tilt comes from a long-double atan2
+// and can differ in its last digit between Linux and Windows.
+bool mirror_all(TJGdata& d, double x1, double y1, double x2, double y2);
+
+// The box a text's sizes describe: from its start point (x1, y1) along its direction
+// (x2, y2) for `length`, and `height` (mh) across, to its left.
+struct TextBox {
+  double length = 0, height = 0;
+  double x[4] = {}, y[4] = {};  // corners: start, end of the base line, then the two top corners (end, start)
+};
+// length is the characters' widths plus md between each two: a character of
+// one byte in code page 932 (U+0020..U+007E, half-width katakana
+// U+FF61..U+FF9F) is mw / 2 wide, any other mw (a surrogate pair is one),
+// control characters count nothing; height is mh. A direction (0, 0) counts
+// as (1, 0). The host's own rendering (fonts, kerning) may differ.
+TextBox text_box(const TJwwEntText& t);
 
 }  // namespace tx58
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "app/preview.h"
 #include "app/preview_shapes.h"
@@ -147,6 +148,30 @@ TEST(KindSeams, EveryKindMovesAndScalesWithTheSelection) {
     EXPECT_NEAR(s.y1, 2 * m.y1, 1e-9);
     EXPECT_NEAR(s.x2, 2 * m.x2, 1e-9);
     EXPECT_NEAR(s.y2, 2 * m.y2, 1e-9);
+  });
+}
+
+// Mirroring reaches every kind: in x = 5 each record changes, its bounds (but
+// for a text's, which count its start alone) become their mirror image, and
+// mirroring again gives the record back.
+TEST(KindSeams, EveryKindMirrorsWithTheSelection) {
+  for_each_kind([](auto kind) {
+    using K = decltype(kind);
+    SCOPED_TRACE(std::string(K::name()));
+    const auto before = read_text(Sample<K>::text);
+    const auto d = read_text(Sample<K>::text);
+    const Bounds b = selection_bounds(*d);
+    ASSERT_TRUE(mirror_all(*d, 5, 0, 5, 1));
+    EXPECT_FALSE(K::records(*d)[0] == K::records(*before)[0]);
+    if constexpr (!std::is_same_v<K, TextKind> && !std::is_same_v<K, DimKind>) {
+      const Bounds m = selection_bounds(*d);
+      EXPECT_NEAR(m.x1, 10 - b.x2, 1e-9);
+      EXPECT_NEAR(m.y1, b.y1, 1e-9);
+      EXPECT_NEAR(m.x2, 10 - b.x1, 1e-9);
+      EXPECT_NEAR(m.y2, b.y2, 1e-9);
+    }
+    ASSERT_TRUE(mirror_all(*d, 5, 0, 5, 1));
+    EXPECT_EQ(K::records(*d)[0], K::records(*before)[0]);
   });
 }
 
