@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,7 +93,8 @@ template <>
 Appended insert_record<BlkKind>(TJGdata& d, int entry, TJwwEntBlk r) = delete;
 
 // The entity at entry becomes r, of the same kind or another (not a block),
-// at the same place in file order. Not added (the old one stays, nothing
+// at the same place in file order; the overloads by record type keep a
+// circumference solid or a ring solid of constant width what it was. Not added (the old one stays, nothing
 // changes) when r fails the test of append_record or entry names no held
 // record.
 template <class Kind>
@@ -123,9 +125,19 @@ template <class R>
 Appended insert_record(TJGdata& d, int entry, R r) {
   return insert_record<typename record_kind<R>::type>(d, entry, std::move(r));
 }
+// A record type two kinds share keeps the kind of the entity it replaces: a
+// changed copy of a circumference solid stays one.
 template <class R>
   requires requires { typename record_kind<R>::type; }
 Appended replace_entity(TJGdata& d, int entry, R r) {
+  const auto is = [&](int yn) {
+    return entry >= 0 && static_cast<std::size_t>(entry) < records_in(d.EntNo, d.EntN) &&
+           d.EntNo[static_cast<std::size_t>(entry)].yn == yn;
+  };
+  if constexpr (std::is_same_v<R, TJwwEntSldC>)
+    if (is(kKindSldE)) return replace_entity<SldEKind>(d, entry, std::move(r));
+  if constexpr (std::is_same_v<R, TJwwEntSldD>)
+    if (is(kKindSldG)) return replace_entity<SldGKind>(d, entry, std::move(r));
   return replace_entity<typename record_kind<R>::type>(d, entry, std::move(r));
 }
 // No command writes a block insert.

@@ -346,6 +346,14 @@ std::string order(const TJGdata& d) {
   return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "a tail slot is not zero";
 }
 
+// The EntNo entry an answer names, which must hold the index it gives.
+TJwwEntNo ent_of(const TJGdata& d, const Appended& a) {
+  if (!a) return {-1, -1};
+  const TJwwEntNo e = d.EntNo[static_cast<std::size_t>(a.entry)];
+  EXPECT_EQ(e.no, a.index);
+  return e;
+}
+
 TJwwEntLine line_at(double x) { return {kOwn, 0, x, 0, x, 1}; }
 TJwwEntCircle circle_at(double x) { return {kOwn, x, 0, 1}; }
 
@@ -422,6 +430,26 @@ TEST(EditOrder, InsertReplaceRemoveKeepEntNo) {
     EXPECT_TRUE(file_order_consistent(d));  // every record named once, arrays in file order
     EXPECT_TRUE(tails_zero(d));
   }
+}
+
+TEST(EditOrder, ReplaceKeepsTheKindOfASharedRecordType) {
+  TJGdata d;
+  append_record<SldEKind>(d, sample<SldEKind>());
+  append_record<SldGKind>(d, sample<SldGKind>());
+  append_record(d, sample<SldCKind>());
+  auto e = d.EntSldE[0];
+  e.cr = 9;
+  auto g = d.EntSldG[0];
+  g.cr = 9;
+  EXPECT_EQ(ent_of(d, replace_entity(d, 0, e)), (TJwwEntNo{kKindSldE, 0}));
+  EXPECT_EQ(ent_of(d, replace_entity(d, 1, g)), (TJwwEntNo{kKindSldG, 0}));
+  EXPECT_EQ(d.EntSldE[0].cr, 9);
+  EXPECT_EQ(d.EntSldG[0].cr, 9);
+  // Elsewhere the record type's own kind; the Kind form picks another.
+  EXPECT_EQ(ent_of(d, replace_entity(d, 2, e)), (TJwwEntNo{kKindSldC, 0}));
+  EXPECT_EQ(ent_of(d, replace_entity<SldEKind>(d, 2, e)), (TJwwEntNo{kKindSldE, 1}));
+  EXPECT_EQ(d.EntSldCN, 0);
+  EXPECT_TRUE(file_order_consistent(d));
 }
 
 TEST(EditOrder, RemoveKeepsCurvesTogether) {
