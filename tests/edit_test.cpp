@@ -546,8 +546,10 @@ std::vector<std::string> records_text(const TJGdata& d) {
     const auto text = [&](const TJwwEntText& t) {
       add(attr_text(t.att));
       add(to_utf8(t.st));
-      add(std::to_string(t.cn));
+      for (const int v : {t.no, t.cc, t.cn}) add(std::to_string(v));
     };
+    if constexpr (std::is_same_v<decltype(kind), MarkKind>)
+      add(std::to_string(r.bai) + " " + std::to_string(r.cod));
     if constexpr (std::is_same_v<decltype(kind), TextKind>) text(r);
     if constexpr (std::is_same_v<decltype(kind), DimKind>) {
       add(attr_text(r.lin.att));
@@ -587,6 +589,18 @@ TEST(WriteBackLosses, FoundBeforeAnswering) {
       {"a text colour other than its host size's", u"cn3\nch 0 0 1 0 \"a\n",
        [](TJGdata& d) { d.EntText[0].att.Col = 9; },
        {{0, "text", "att.Col 9: host size 3 writes its colour 5"}}},
+      {"a marker's code and scale the writer changes", u"pt 0 0 0 0 12\n", none,
+       {{0, "marker", "cod 12: a code outside -7..11 is written as -3"},
+        {0, "marker", "bai 0: a scale of about 0 is written as 1"}}},
+      {"a text kind and cc code outside their ranges", u"ch 0 0 1 0 \"a\n",
+       [](TJGdata& d) { d.EntText[0].no = 12, d.EntText[0].cc = 9; },
+       {{0, "text", "no 12: a text kind outside 0..9 is written as ch"},
+        {0, "text", "cc 9: a code outside 0..8 is written as 0"}}},
+      {"a dimension's own pen other than its line's, and a linked text part",
+       u"msg\n0 0 10 0\ncs 0 0 1 0 \"10\n",
+       [](TJGdata& d) { d.EntDim[0].att.Col = 3, d.EntDim[0].txt.att.IPNo = 2; },
+       {{0, "dim", "att.Col 3: written as its line's 1"},
+        {0, "dim", "txt.att.IPNo 2: no command links an indicated point"}}},
       {"z4 beside z5", u"0 0 1 0\n", [](TJGdata& d) { d.EntLine[0].att.Attr = 24; },
        {{0, "line", "att.Attr 24: z4 is not written beside z5"}}},
   };
