@@ -13,7 +13,8 @@
 
 namespace tx58 {
 
-// Where a record went: its position in EntNo and its index in its kind's array.
+// Where a record went: its position in EntNo and its index in its kind's array;
+// added false (entry and index -1) when nothing changed.
 struct Appended {
   bool added = false;
   int entry = -1;
@@ -24,9 +25,10 @@ struct Appended {
 // Adds r at the end of EntNo as it is: its whole att, curve number, text
 // kind, size, font, solid colour ..., nothing taken from the running
 // attribute. Added exactly when its entity command would write a line for it
-// (a line whose ends lie within kTolerance, a radius of 0, a blank text,
-// coinciding solid corners, a shape code the command refuses: not added, and
-// nothing changes). A quadrilateral with two coinciding corners is held as it
+// (a line whose ends lie within kTolerance, a radius of kTolerance or less, a
+// flatness of about 0, a text of no direction or only spaces, coinciding solid
+// corners, a shape code the command refuses: not added, and nothing changes).
+// A quadrilateral with two coinciding corners is held as it
 // is; the writer makes the triangle. r is taken by value: a record of the same
 // TJGdata (jg.EntLine[0]) may be passed, though the append may grow its array.
 // Kind picks the array where two kinds share a record type:
