@@ -24,7 +24,7 @@ bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 // Each adder returns the new record's attribute, or nullptr when it refused.
 
 TJwwEntAttr* add_line(TJGdata& d, double x1, double y1, double x2, double y2) {
-  if (coincide(x1, y1, x2, y2)) return nullptr;
+  if (!line_written(x1, y1, x2, y2)) return nullptr;
   auto& r = add_record<LineKind>(d);
   r = TJwwEntLine{r.att, 0, x1, y1, x2, y2};
   return &r.att;
@@ -50,7 +50,7 @@ TJwwEntAttr* add_mark(TJGdata& d, double x, double y, double bai, double ang, in
 }
 
 TJwwEntAttr* add_circle(TJGdata& d, double x, double y, double cr) {
-  if (at_most_eps(cr)) return nullptr;
+  if (!circle_written(cr)) return nullptr;
   auto& r = add_record<CircleKind>(d);
   r = TJwwEntCircle{r.att, x, y, cr};
   return &r.att;
@@ -68,8 +68,7 @@ TJwwEntAttr* add_arc(TJGdata& d, double x, double y, double cr, double sa, doubl
 TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, double y2,
                       std::u16string&& st) {
   if (no < 0 || no > 9) no = 0;
-  if (no_direction(x2, y2)) return nullptr;
-  if (blank(st)) return nullptr;
+  if (!text_written(x2, y2, st)) return nullptr;
   auto& r = add_record<TextKind>(d);
   r.no = no;
   d.fill_text_size(r);
@@ -84,8 +83,7 @@ TJwwEntAttr* add_text(TJGdata& d, int no, double x1, double y1, double x2, doubl
 
 TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, double tx1,
                     double ty1, double tx2, double ty2, std::u16string&& m) {
-  if (coincide(lx1, ly1, lx2, ly2)) return nullptr;
-  if (no_direction(tx2, ty2)) return nullptr;
+  if (!dim_written(lx1, ly1, lx2, ly2, tx2, ty2)) return nullptr;
   if (blank(m)) m = dim_length_text(lx1, ly1, lx2, ly2);  // as S_Dim writes it
   auto& r = add_record<DimKind>(d);
   d.SetEntAttr(r.lin.att);
@@ -107,14 +105,13 @@ TJwwEntDim* add_dim(TJGdata& d, double lx1, double ly1, double lx2, double ly2, 
 }
 
 TJwwEntAttr* add_solid2(TJGdata& d, double x1, double y1, double x2, double y2) {
-  if (coincide(x1, y1, x2, y2)) return nullptr;
+  if (!line_written(x1, y1, x2, y2)) return nullptr;
   return &add_solid(d, {x1, y1}, {x2, y2}).att;
 }
 
 TJwwEntAttr* add_solid3(TJGdata& d, double x1, double y1, double x2, double y2, double x3,
                         double y3) {
-  if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1))
-    return nullptr;
+  if (!solid3_written(x1, y1, x2, y2, x3, y3)) return nullptr;
   return &add_solid(d, {x1, y1}, {x2, y2}, {x3, y3}).att;
 }
 
@@ -148,15 +145,13 @@ TJwwEntAttr* add_ring(TJGdata& d, double x, double y, double cr, double he, doub
 
 TJwwEntAttr* add_solid_circle(TJGdata& d, double x, double y, double cr, double he, double ka,
                               double sa, double da, int fl) {
-  if (at_most_eps(cr) || abs_at_most_eps(he)) return nullptr;
-  if (fl != 100 && fl != 5 && fl != 0 && fl != -1) return nullptr;
+  if (!solid_circle_written(cr, he, fl)) return nullptr;
   return add_solid_c<SldCKind>(d, x, y, cr, he, ka, sa, da, fl);
 }
 
 TJwwEntAttr* add_solid_circumference(TJGdata& d, double x, double y, double cr, double he,
                                      double ka, double sa, double da, int fl) {
-  if (at_most_eps(cr) || abs_at_most_eps(he)) return nullptr;
-  if (fl != 100 && fl != 0) return nullptr;
+  if (!solid_circumference_written(cr, he, fl)) return nullptr;
   return add_solid_c<SldEKind>(d, x, y, cr, he, ka, sa, da, fl);
 }
 

@@ -2,9 +2,13 @@
 #include "exchange/check.h"
 
 #include <cmath>
+#include <string>
 #include <type_traits>
 
+#include "exchange/detail/entity_rules.h"
 #include "exchange/entity_kinds.h"
+#include "text/number.h"
+#include "text/strings.h"
 
 namespace tx58 {
 
@@ -108,6 +112,119 @@ std::vector<HeldProblem> check_held(const TJGdata& d) {
     each_number(r, [&](const char* name, double v) {
       if (!std::isfinite(v)) report(name, "not finite");
     });
+  });
+  return out;
+}
+
+namespace {
+
+std::string num_text(double v) {
+  std::string out;
+  append_float_text(out, v);
+  return out;
+}
+
+bool has_control(std::u16string_view s) {
+  for (const char16_t c : s)
+    if (c < u' ') return true;
+  return false;
+}
+
+// The losses of what every record carries, and of a text or a dimension's text.
+struct LossFinder {
+  const TJGdata& d;
+  std::size_t entry;
+  std::string_view kind;
+  std::vector<WriteBackLoss>& out;
+
+  void lose(std::string what) { out.push_back({entry, kind, std::move(what)}); }
+
+  void link(const char* part, const TJwwEntAttr& at) {
+    if (at.IPNo != 0)
+      lose(std::string(part) + "IPNo " + std::to_string(at.IPNo) +
+           ": no command links an indicated point");
+  }
+  void bits(const TJwwEntAttr& at) {
+    if ((at.Attr & ~31) != 0)
+      lose("att.Attr " + std::to_string(at.Attr) + ": bits beyond z1..z5 are not written");
+    if ((at.Attr & 24) == 24)
+      lose("att.Attr " + std::to_string(at.Attr) + ": z4 is not written beside z5");
+  }
+  void text(const char* part, const TJwwEntText& t, bool of_dim) {
+    const std::string p(part);
+    if (of_dim && t.no != 2)
+      lose(p + "no " + std::to_string(t.no) + ": a dimension's text is written as cs");
+    if (!of_dim && (t.no < 0 || t.no > 9))
+      lose(p + "no " + std::to_string(t.no) + ": a text kind outside 0..9 is written as ch");
+    if (of_dim && StripSpaces(t.st).empty())
+      lose(p + "st: a blank text is written as the line's length");
+    if (t.cc != rules::cc_value(t.cc))
+      lose(p + "cc " + std::to_string(t.cc) + ": a code outside 0..8 is written as 0");
+    if (t.cn < 0 || t.cn > 10) {
+      lose(p + "cn " + std::to_string(t.cn) + ": written as the host's current size");
+    } else if (t.cn >= 1) {
+      const TMojisyu& m = d.Mojisyu[static_cast<std::size_t>(t.cn)];
+      const std::string size = "host size " + std::to_string(t.cn);
+      if (t.att.Col != m.MjsC)
+        lose(p + "att.Col " + std::to_string(t.att.Col) + ": " + size + " writes its colour " +
+             std::to_string(m.MjsC));
+      if (t.mw != m.MjsW || t.mh != m.MjsH || t.md != m.MjsD)
+        lose(p + "mw, mh, md " + num_text(t.mw) + " " + num_text(t.mh) + " " + num_text(t.md) +
+             ": " + size + " writes its own " + num_text(m.MjsW) + " " + num_text(m.MjsH) + " " +
+             num_text(m.MjsD));
+    }
+    if (has_control(t.st)) lose(p + "st: control characters are dropped");
+    if (has_control(t.fo)) lose(p + "fo: control characters are dropped");
+  }
+  // The commands carry one set: the part's value is lost where it differs.
+  void part(const std::string& field, int held, int written, const char* from) {
+    if (held != written)
+      lose(field + " " + std::to_string(held) + ": written as " + from + " " +
+           std::to_string(written));
+  }
+};
+
+}  // namespace
+
+std::vector<WriteBackLoss> write_back_losses(const TJGdata& d) {
+  std::vector<WriteBackLoss> out;
+  for_each_entity(d, [&](std::size_t i, auto kind, const auto& r) {
+    using K = decltype(kind);
+    LossFinder f{d, i, kind.name(), out};
+    if constexpr (std::is_same_v<K, BlkKind>) {
+      f.lose("block insert: no command writes one");
+      return;
+    } else {
+      if (!rules::record_written<K>(r)) {
+        f.lose("not written: its command finds it degenerate");
+        return;
+      }
+      f.link("att.", r.att);
+      f.bits(r.att);
+      if constexpr (std::is_same_v<K, TextKind>) f.text("", r, false);
+      if constexpr (std::is_same_v<K, MarkKind>) {
+        if (r.cod != rules::marker_code(r.cod))
+          f.lose("cod " + std::to_string(r.cod) + ": a code outside -7..11 is written as -3");
+        if (rules::marker_scale(r.bai) != r.bai)
+          f.lose("bai " + num_text(r.bai) + ": a scale of about 0 is written as 1");
+      }
+      if constexpr (std::is_same_v<K, DimKind>) {
+        // Layers and bits come from the dimension, the pen from its line.
+        const TJwwEntAttr &a = r.att, &l = r.lin.att, &t = r.txt.att;
+        f.part("att.Col", a.Col, l.Col, "its line's");
+        f.part("att.Ltp", a.Ltp, l.Ltp, "its line's");
+        f.part("att.Wid", a.Wid, l.Wid, "its line's");
+        f.link("lin.att.", l);
+        f.part("lin.att.LGrp", l.LGrp, a.LGrp, "the dimension's");
+        f.part("lin.att.Lay", l.Lay, a.Lay, "the dimension's");
+        f.part("lin.att.Attr", l.Attr, a.Attr, "the dimension's");
+        f.link("txt.att.", t);
+        f.part("txt.att.LGrp", t.LGrp, a.LGrp, "the dimension's");
+        f.part("txt.att.Lay", t.Lay, a.Lay, "the dimension's");
+        f.part("txt.att.Attr", t.Attr, a.Attr, "the dimension's");
+        f.text("txt.", r.txt, true);
+      }
+    }
   });
   return out;
 }

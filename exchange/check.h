@@ -35,6 +35,25 @@ struct HeldProblem {
 // outside 0..0xFFFFFF), a number that is not finite. Empty when all are fine.
 std::vector<HeldProblem> check_held(const TJGdata& d);
 
+// A held record, or part of one, that writing the selection back loses.
+struct WriteBackLoss {
+  std::size_t entry = 0;   // position in EntNo
+  std::string_view kind;   // its kind name ("block", "dim", ...)
+  std::string what;        // the field and why: "att.IPNo 3: no command links an indicated point"
+  friend bool operator==(const WriteBackLoss&, const WriteBackLoss&) = default;
+};
+
+// Every held record, or part of one, that no command writes back, in EntNo
+// order: block inserts; entities their command finds degenerate; a link to
+// an indicated point (att.IPNo); a dimension's layer group, layer and bits
+// other than its own in its line or text part, and its own colour, line type
+// and width other than its line's (the commands carry one of each); attribute
+// bits beyond "z1".."z5", and "z4" beside "z5"; a text's colour and size other
+// than its host size's; a text kind outside 0..9; a marker's code outside
+// -7..11 or scale of about 0; control characters in a text or font name
+// (dropped by the writer). Empty when S_EntAll writes everything as held.
+std::vector<WriteBackLoss> write_back_losses(const TJGdata& d);
+
 }  // namespace tx58
 
 #include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

@@ -90,7 +90,7 @@ bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-  if (coincide(x1, y1, x2, y2)) return;
+  if (!line_written(x1, y1, x2, y2)) return;
   LineText(line_scratch_, u"").num(x1).num(y1).num(x2).num(y2).send(*this);
 }
 
@@ -141,18 +141,17 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
-  if (at_most_eps(r)) return;
+  if (!circle_written(r)) return;
   LineText(line_scratch_, u"ci").num(x).num(y).num(r).send(*this);
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (at_most_eps(r) || abs_at_most_eps(h)) return;
+  if (!arc_written(r, h)) return;
   LineText(line_scratch_, u"ci").num(x).num(y).num(r).num(sa).num(ea).num(h).num(ka).send(*this);
 }
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-  if (no_direction(x2, y2)) return;
-  if (blank(m)) return;
+  if (!text_written(x2, y2, m)) return;
   // The blank test strips spaces; the line keeps the text as given, but for
   // control characters.
   LineText(line_scratch_, text_keyword(no)).num(x1).num(y1).num(x2).num(y2).text(m).send(*this);
@@ -160,8 +159,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, std::u1
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
-  if (coincide(lx1, ly1, lx2, ly2)) return;
-  if (no_direction(tx2, ty2)) return;
+  if (!dim_written(lx1, ly1, lx2, ly2, tx2, ty2)) return;
   std::u16string length_text;
   if (blank(m)) m = length_text = dim_length_text(lx1, ly1, lx2, ly2);
   SendMem(u"msg");
@@ -170,12 +168,12 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (coincide(x1, y1, x2, y2)) return;
+  if (!line_written(x1, y1, x2, y2)) return;
   LineText(line_scratch_, u"sl").num(x1).num(y1).num(x2).num(y2).send(*this);
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (coincide(x1, y1, x2, y2) || coincide(x2, y2, x3, y3) || coincide(x3, y3, x1, y1)) return;
+  if (!solid3_written(x1, y1, x2, y2, x3, y3)) return;
   LineText(line_scratch_, u"sl").num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).send(*this);
 }
 
@@ -191,16 +189,14 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
-  if (at_most_eps(r) || abs_at_most_eps(h)) return;
-  if (cod != 100 && cod != 5 && cod != 0 && cod != -1) return;
+  if (!solid_circle_written(r, h, cod)) return;
   LineText(line_scratch_, u"sc").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod)
       .send(*this);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
-  if (at_most_eps(r) || abs_at_most_eps(h)) return;
-  if (cod != 100 && cod != 0) return;
+  if (!solid_circumference_written(r, h, cod)) return;
   LineText(line_scratch_, u"se").num(x).num(y).num(r).num(h).num(ka).num(sa).num(da).dec(cod)
       .send(*this);
 }

@@ -14,6 +14,12 @@ namespace tx58 {
 // unused. Empty only when the system cannot give the command line.
 std::vector<std::u16string> program_args(int argc, char** argv);
 
+// The folder of the running program, with its trailing separator, as a path
+// the file functions take (where a tool keeps its settings beside itself).
+// Windows: from GetModuleFileNameW, of any length; Linux: from /proc/self/exe.
+// Empty when the system cannot tell.
+std::u16string program_folder();
+
 }  // namespace tx58
 
 #include "deprecated_names.h"  // the 1.1.0 spellings, deprecated

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/detail/program_path.h"
+
 namespace tx58::win {
 
 unique_hfont make_font(std::u16string_view face, int pixel_height) {
@@ -28,17 +30,7 @@ unique_hicon load_icon(HINSTANCE instance, int id, int size) {
       LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
-std::u16string module_path() {
-  // Paths may exceed MAX_PATH; grow until the name fits.
-  std::vector<wchar_t> buf(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) return std::u16string(buf.begin(), buf.begin() + n);
-    if (buf.size() >= 32768) return {};
-    buf.resize(buf.size() * 2);
-  }
-}
+std::u16string module_path() { return tx58::detail::program_path(); }
 
 std::u16string window_text(HWND h) {
   const int n = GetWindowTextLengthW(h);
