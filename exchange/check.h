@@ -51,7 +51,9 @@ struct WriteBackLoss {
 // bits beyond "z1".."z5", and "z4" beside "z5"; a text's colour and size other
 // than its host size's; a text kind outside 0..9; a marker's code outside
 // -7..11 or scale of about 0; control characters in a text or font name
-// (dropped by the writer). Empty when S_EntAll writes everything as held.
+// (dropped by the writer). Not listed: digits past the fifteenth, widths of
+// an input that carried no width line, and curves, which S_EntAllp keeps and
+// S_EntAll writes as plain lines. Empty when nothing else is lost.
 std::vector<WriteBackLoss> write_back_losses(const TJGdata& d);
 
 }  // namespace tx58
