@@ -6,10 +6,12 @@ Every ```cpp block starts with "// program: NAME" and is a whole program. Every
 from it, line for line, up to the next "$" line.
 
   docs_programs.py extract DOC OUT   writes OUT/NAME.cpp and OUT/CMakeLists.txt
-  docs_programs.py run DOC BIN FIXTURE WORK
+  docs_programs.py run DOC BIN FIXTURE WORK [wine]
                                      runs each command in WORK with FIXTURE
                                      copied to WORK/selection.txt first; one line
-                                     per run ("ok ..." or "FAILED ..." and a diff)
+                                     per run ("ok ..." or "FAILED ..." and a diff);
+                                     with "wine", BIN holds the Windows builds
+                                     and each runs under Wine
 """
 import difflib
 import os
@@ -63,7 +65,7 @@ def extract(doc, out_dir):
     print("%d programs" % len(names))
 
 
-def run(doc, bin_dir, fixture, work):
+def run(doc, bin_dir, fixture, work, wine=None):
     names = programs(doc)
     failed = 0
     all_runs = runs(doc)
@@ -78,8 +80,9 @@ def run(doc, bin_dir, fixture, work):
             print("FAILED %s: no program of that name" % name)
             failed += 1
             continue
-        p = subprocess.run([os.path.join(bin_dir, name)] + args, cwd=work,
-                           capture_output=True, timeout=60)
+        program = os.path.join(bin_dir, name)
+        command_line = ["wine", program + ".exe"] if wine else [program]
+        p = subprocess.run(command_line + args, cwd=work, capture_output=True, timeout=120)
         got = p.stdout.decode("utf-8", "replace").splitlines()
         if p.returncode != 0 or got != expected:
             failed += 1
@@ -99,5 +102,7 @@ if __name__ == "__main__":
         extract(sys.argv[2], sys.argv[3])
     elif sys.argv[1:2] == ["run"] and len(sys.argv) == 6:
         sys.exit(0 if run(*sys.argv[2:]) else 1)
+    elif sys.argv[1:2] == ["run"] and len(sys.argv) == 7 and sys.argv[6] == "wine":
+        sys.exit(0 if run(*sys.argv[2:6], wine=True) else 1)
     else:
         sys.exit(__doc__)
