@@ -199,11 +199,22 @@ void text_direction(const TJwwEntText& t, ld& ux, ld& uy) {
   uy = y / length;
 }
 
+TextBox scaled_text_box(const TJwwEntText& t, double scale);
+
+// Drawing units per sheet millimetre for a text on layer group lgrp: its
+// scale, or 1 when the coordinates are sheet millimetres ("bz") or the scale
+// is none a box can take.
+double text_scale(const TJGdata& d, int lgrp) {
+  if (d.Zusun || lgrp < 0 || lgrp > 15) return 1;
+  const double s = d.LGrpScale[static_cast<std::size_t>(lgrp)];
+  return std::isfinite(s) && s > 0 ? s : 1;
+}
+
 // Places the text, reading forwards, in the mirror image of its box: from the
 // image of its top-left corner along the mirrored direction, or, when that
 // would read backwards, from the image of its base line's end the other way.
-void mirror_text(TJwwEntText& t, const Mirror& m) {
-  const TextBox box = text_box(t);
+void mirror_text(TJwwEntText& t, const Mirror& m, double scale) {
+  const TextBox box = scaled_text_box(t, scale);
   ld ux = 0, uy = 0;
   text_direction(t, ux, uy);
   ld mx = ux, my = uy;
@@ -345,10 +356,10 @@ bool mirror_all(TJGdata& d, double x1, double y1, double x2, double y2) {
     for (std::size_t i = 0; i < kind.held(d); ++i) {
       auto& r = records[i];
       if constexpr (std::is_same_v<K, TextKind>) {
-        mirror_text(r, *m);
+        mirror_text(r, *m, text_scale(d, r.att.LGrp));
       } else if constexpr (std::is_same_v<K, DimKind>) {
         for_each_position(r.lin, reflect);
-        mirror_text(r.txt, *m);
+        mirror_text(r.txt, *m, text_scale(d, r.att.LGrp));  // the layer group it is written on
       } else {
         for_each_position(r, reflect);
         if constexpr (std::is_same_v<K, ArcKind>) {
@@ -369,7 +380,15 @@ bool mirror_all(TJGdata& d, double x1, double y1, double x2, double y2) {
   return true;
 }
 
-TextBox text_box(const TJwwEntText& t) {
+TextBox text_box(const TJwwEntText& t) { return scaled_text_box(t, 1); }
+
+TextBox text_box(const TJGdata& d, const TJwwEntText& t) {
+  return scaled_text_box(t, text_scale(d, t.att.LGrp));
+}
+
+namespace {
+
+TextBox scaled_text_box(const TJwwEntText& t, double scale) {
   TextBox b;
   std::size_t half = 0, full = 0;
   const std::u16string& s = t.st;
@@ -388,9 +407,10 @@ TextBox text_box(const TJwwEntText& t) {
   const std::size_t n = half + full;
   const ld mw = t.mw;
   b.length = n == 0 ? 0.0
-                    : static_cast<double>(static_cast<ld>(full) * mw + static_cast<ld>(half) * (mw / 2) +
-                                          static_cast<ld>(n - 1) * t.md);
-  b.height = t.mh;
+                    : static_cast<double>((static_cast<ld>(full) * mw + static_cast<ld>(half) * (mw / 2) +
+                                           static_cast<ld>(n - 1) * t.md) *
+                                          scale);
+  b.height = static_cast<double>(static_cast<ld>(t.mh) * scale);
   ld ux = 0, uy = 0;
   text_direction(t, ux, uy);
   const ld x = t.x1, y = t.y1, l = b.length, h = b.height;
@@ -403,5 +423,7 @@ TextBox text_box(const TJwwEntText& t) {
   }
   return b;
 }
+
+}  // namespace
 
 }  // namespace tx58

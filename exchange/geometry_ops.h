@@ -52,8 +52,9 @@ bool scale_all(TJGdata& d, double cx, double cy, double f);
 // -(sa + da) with the same da; he, cr, ri and fl stay. An arc's angle
 // (degrees) that ends outside [0, 360) is folded into it, one inside is left
 // alone; solids' radians are not folded. Texts and dimension texts stay
-// readable: each is placed, unmirrored, in the mirror image of its text_box,
-// reading in the direction nearer to its old one, its direction vector
+// readable: each is placed, unmirrored, in the mirror image of its
+// text_box(d, t), reading in the direction nearer to its old one (square to
+// the line, the mirrored direction), its direction vector
 // keeping its length (a text of no direction is placed as one along (1, 0)).
 // Markers keep their angle and blocks their own rotation, as in rotate_all.
 // A line along an axis or at 45 degrees gives exact numbers (about x = 5:
@@ -72,8 +73,14 @@ struct TextBox {
 // one byte in code page 932 (U+0020..U+007E, half-width katakana
 // U+FF61..U+FF9F) is mw / 2 wide, any other mw (a surrogate pair is one),
 // control characters count nothing; height is mh. A direction (0, 0) counts
-// as (1, 0). The host's own rendering (fonts, kerning) may differ.
+// as (1, 0). The sizes are sheet millimetres, and so is this box. The host's
+// own rendering (fonts, kerning) may differ.
 TextBox text_box(const TJwwEntText& t);
+// The same box in the file's coordinates: with "bz" (Zusun) they are sheet
+// millimetres too; without, the box is scaled by the scale of the text's
+// layer group (LGrpScale; 1 for a layer group outside 0..15 or a scale that
+// is not a positive number). mirror_all places texts by this box.
+TextBox text_box(const TJGdata& d, const TJwwEntText& t);
 
 }  // namespace tx58
 

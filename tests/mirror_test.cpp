@@ -280,10 +280,23 @@ TEST(MirrorTest, TextsReadForwardsInTheirMirroredBox) {
       u"msg\n0 0 10 0\ncs 5 1 2 0 \"10\n",
       u"msg\n0 0 3 4\ncs 1 1 -0.6 0.8 \"5.00\n",
   };
+  // Sizes are sheet millimetres: without "bz" the box in the drawing's units
+  // is the layer group's scale times as large.
+  const struct {
+    std::u16string_view header;
+    double scale;
+  } units[] = {
+      {u"", 1},
+      {u"hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", 50},
+      {u"hs 50 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\nbz\n", 1},
+  };
+  for (const auto& unit : units)
   for (const MirrorLine& m : kLines) {
     for (const std::u16string_view input : inputs) {
-      SCOPED_TRACE(testing::Message() << m.why << ", " << int(input.size()));
-      const std::u16string text = std::u16string(u"cn0 2 5 0.5 1\n") + std::u16string(input);
+      SCOPED_TRACE(testing::Message() << m.why << ", " << int(input.size()) << ", scale "
+                                      << unit.scale);
+      const std::u16string text =
+          std::u16string(unit.header) + u"cn0 2 5 0.5 1\n" + std::u16string(input);
       const auto before = read_text(text);
       auto d = read_text(text);
       ASSERT_TRUE(mirror(*d, m));
@@ -291,9 +304,11 @@ TEST(MirrorTest, TextsReadForwardsInTheirMirroredBox) {
       const TJwwEntText& old = dim ? before->EntDim[0].txt : before->EntText[0];
       const TJwwEntText& got = dim ? d->EntDim[0].txt : d->EntText[0];
       ASSERT_EQ(old.mh, 5);
-      std::vector<Point> want = corners(text_box(old));
+      ASSERT_EQ(text_box(*before, old).height, 5 * unit.scale);
+      ASSERT_EQ(text_box(*before, old).length, text_box(old).length * unit.scale);
+      std::vector<Point> want = corners(text_box(*before, old));
       for (Point& p : want) p = reflected(m, p);
-      const std::vector<Point> to = corners(text_box(got));
+      const std::vector<Point> to = corners(text_box(*d, got));
       for (const Point& p : want) {
         double nearest = std::numeric_limits<double>::infinity();
         for (const Point& q : to) nearest = std::min(nearest, distance(p, q));
