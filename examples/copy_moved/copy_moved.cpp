@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (jg.EntNo[loss.entry].yn == tx58::kKindBlk) ++blocks;
   if (blocks > 0) {
     std::fprintf(stderr, "copy_moved: %zu block inserts cannot be copied; nothing drawn\n", blocks);
-    jg.S_Init();  // an empty answer, "hq": the host changes nothing
+    // Nothing written into the buffer: saved, it is "hq", the host changes nothing.
     jg.SaveTempFile(file);
     return 1;
   }

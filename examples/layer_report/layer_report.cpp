@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
 
-  // An empty command buffer is saved as "hq": the host changes nothing.
-  jg.S_Init();
+  // Nothing written into the command buffer: saved, it is "hq", the host
+  // changes nothing.
   if (!jg.SaveTempFile(file)) {
     std::fprintf(stderr, "layer_report: cannot write the answer\n");
     return 1;

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
                    blocks);
     else
       std::fprintf(stderr, "mirror_copy: the two points of the mirror line coincide\n");
-    jg.S_Init();  // an empty answer, "hq": the host changes nothing
+    // Nothing written into the buffer: saved, it is "hq", the host changes nothing.
     jg.SaveTempFile(file);
     return 1;
   }
