@@ -4,6 +4,9 @@
 // originals stay where they were; writing them as well would draw each twice.
 //
 //   copy_moved DX DY [FILE]   (default: JWC_TEMP.TXT in the current folder)
+//
+// A usage error touches no file: under the host (a batch line edited wrong)
+// the selection then stays in JWC_TEMP.TXT and the host reads it back.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +59,10 @@ int main(int argc, char** argv) {
 
   // The writer starts from nothing written; the bulk writer then writes "bz"
   // when the input had it, and each entity with the attribute commands it
-  // needs. -1: keep every entity's own layer, colour, line type, width and
-  // text values.
+  // needs, the lines of each curve as one "pl ... #" group. -1: keep every
+  // entity's own layer, colour, line type, width and text values.
   jg.S_Init();
-  const bool written = jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0, tx58::EscPressed);
+  const bool written = jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0, tx58::EscPressed);
   if (!jg.SaveTempFile(file)) {
     std::fprintf(stderr, "copy_moved: cannot write the answer\n");
     return 1;

@@ -8,6 +8,10 @@
 // and the reason goes to standard error.
 //
 //   mirror_copy X1 Y1 X2 Y2 [FILE]   (default: JWC_TEMP.TXT in the current folder)
+//
+// The points are in the selection's units: paper millimetres under "#bz".
+// A usage error touches no file: under the host (a batch line edited wrong)
+// the selection then stays in JWC_TEMP.TXT and the host reads it back.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
