@@ -11,15 +11,12 @@
 #include "exchange/detail/entity_store.h"
 #include "text/color.h"
 #include "text/number.h"
-#include "text/strings.h"
 
 namespace tx58 {
 
 using namespace rules;
 
 namespace {
-
-bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 // Each adder returns the new record's attribute, or nullptr when it refused.
 

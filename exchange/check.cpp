@@ -5,10 +5,10 @@
 #include <string>
 #include <type_traits>
 
+#include "exchange/command_lines.h"
 #include "exchange/detail/entity_rules.h"
 #include "exchange/entity_kinds.h"
 #include "text/number.h"
-#include "text/strings.h"
 
 namespace tx58 {
 
@@ -124,10 +124,10 @@ std::string num_text(double v) {
   return out;
 }
 
+// What the writer drops to keep a text on one line (one_line): the same test.
 bool has_control(std::u16string_view s) {
-  for (const char16_t c : s)
-    if (c < u' ') return true;
-  return false;
+  std::u16string room;
+  return one_line(s, room).size() != s.size();
 }
 
 // The losses of what every record carries, and of a text or a dimension's text.
@@ -156,7 +156,7 @@ struct LossFinder {
       lose(p + "no " + std::to_string(t.no) + ": a dimension's text is written as cs");
     if (!of_dim && (t.no < 0 || t.no > 9))
       lose(p + "no " + std::to_string(t.no) + ": a text kind outside 0..9 is written as ch");
-    if (of_dim && StripSpaces(t.st).empty())
+    if (of_dim && rules::blank(t.st))
       lose(p + "st: a blank text is written as the line's length");
     if (t.cc != rules::cc_value(t.cc))
       lose(p + "cc " + std::to_string(t.cc) + ": a code outside 0..8 is written as 0");

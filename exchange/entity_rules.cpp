@@ -12,8 +12,10 @@ std::u16string dim_length_text(double lx1, double ly1, double lx2, double ly2) {
   return FloatToText(static_cast<double>(rounded));
 }
 
+bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
+
 bool text_written(double x2, double y2, std::u16string_view m) {
-  return !no_direction(x2, y2) && !StripSpaces(m).empty();
+  return !no_direction(x2, y2) && !blank(m);
 }
 
 SolidCorners reduce_solid4(const std::array<double, 4>& x, const std::array<double, 4>& y) {

@@ -10,6 +10,7 @@
 
 #include "exchange/entity_kinds.h"
 #include "geometry/geometry.h"
+#include "text/strings.h"
 
 namespace tx58 {
 
@@ -395,13 +396,11 @@ TextBox scaled_text_box(const TJwwEntText& t, double scale) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) continue;  // C0, DEL and C1 controls
-    if (c <= 0x7E || (c >= 0xFF61 && c <= 0xFF9F)) {
+    if (IsHankaku(c)) {
       ++half;  // one byte in code page 932
       continue;
     }
-    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-                      s[i + 1] <= 0xDFFF;
-    if (pair) ++i;
+    if (SurrogateKind(c) == 1 && i + 1 < s.size() && SurrogateKind(s[i + 1]) == 2) ++i;
     ++full;
   }
   const std::size_t n = half + full;

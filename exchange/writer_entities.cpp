@@ -7,7 +7,6 @@
 
 #include "exchange/detail/entity_rules.h"
 #include "text/number.h"
-#include "text/strings.h"
 
 namespace tx58 {
 
@@ -84,8 +83,6 @@ std::u16string_view text_keyword(int no) {
   return (no >= 0 && no < static_cast<int>(kTextKindKeyword.size())) ? kTextKindKeyword[no]
                                                                      : kTextKindKeyword[0];
 }
-
-bool blank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 }  // namespace
 

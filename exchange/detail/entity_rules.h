@@ -45,6 +45,9 @@ inline bool line_written(double x1, double y1, double x2, double y2) {
 }
 inline bool circle_written(double r) { return !at_most_eps(r); }
 inline bool arc_written(double r, double h) { return !at_most_eps(r) && !abs_at_most_eps(h); }
+// Nothing left once spaces (ideographic ones too) and control characters
+// are stripped: no text to write, and a dimension's text is its length.
+bool blank(std::u16string_view m);
 // A text with a direction and something left once spaces are stripped.
 bool text_written(double x2, double y2, std::u16string_view m);
 inline bool dim_written(double lx1, double ly1, double lx2, double ly2, double tx2, double ty2) {
